@@ -1,7 +1,9 @@
 # Quadrivia: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
+# ccache, where installed, makes rebuilds of other checkouts and build folders cheap.
+CCACHE_FLAG = $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release $(CCACHE_FLAG)
 
 .PHONY: all deps configure build test run bench package clean sanitize fuzz
 
@@ -36,8 +38,7 @@ package: build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-CHECKED_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" \
-  $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CHECKED_FLAGS = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1" $(CCACHE_FLAG)
 
 sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) $(CHECKED_FLAGS) -DQUADRIVIA_SANITIZE=ON >/dev/null
