@@ -3,16 +3,18 @@
 //
 // Steps are counted as the reference takes them: a pixel that escapes with count n took
 // n + 1 steps, one that reaches the limit took maxIter, whatever shortcut the fast renderer
-// found. The reference is timed on the whole picture for the main picture's size and on an
-// exact subsample (every 8th column and row: a 200 x 150 job over the same view hits the
-// same plane points) for the full-screen pictures; its full-picture time is extrapolated
-// from its steps per second.
+// found. The reference is timed on the whole picture for the small pictures and on an exact
+// subsample (every 8th column and row: a job an eighth the size over the same view meets the
+// same plane points) for the large ones; its full-picture time is extrapolated from its steps
+// per second.
+//
+// Every rate is given per second of wall time and per CPU-second (the process's CPU time over
+// all its threads). The second hardly depends on how busy the machine is, so it is the one to
+// compare between runs; the first is what a user waits for.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/PeakRate.h"
 #include "engine/Render.h"
 
 namespace {
@@ -43,7 +46,12 @@ engine::RenderJob MakeJob(std::initializer_list<float> coef, int w, int h, int m
   return j;
 }
 
+// The program's start map: short orbits, about 3 steps a pixel.
 const std::initializer_list<float> StartCoef = {1.8f, -1.8f, 0, 0, 0, 0, 0, 0, 3.6f, 0, 0, 0.36f};
+// A map of the kind "New" makes with every term present in both coordinates: about 16 steps
+// a pixel, 6 % of the pixels at the limit.
+const std::initializer_list<float> AllTermsCoef = {0.59f, 0.76f, -0.26f, 0.24f, -0.61f, -0.75f,
+                                                   0.75f, 0.33f, 0.98f,  0.73f, -0.29f, -0.89f};
 // z -> z^2 + c with c = -0.1226 + 0.7449i (the rabbit): the view lies inside the basin of the
 // attracting 3-cycle, so every pixel reaches the limit.
 const std::initializer_list<float> RabbitCoef = {1, -1, 0, 0, 0, -0.1226f, 0, 0, 2, 0, 0, 0.7449f};
@@ -54,19 +62,23 @@ const std::initializer_list<float> SiegelCoef = {1, -1, 0, 0, 0, -0.390541f, 0, 
 std::vector<Picture>& Pictures() {
   static std::vector<Picture> p = {
       {"start 160x120x200", MakeJob(StartCoef, 160, 120, 200, 9.9f, 0, 0), 1},
-      {"start 160x120x999", MakeJob(StartCoef, 160, 120, 999, 9.9f, 0, 0), 1},
+      {"start 1920x1080x200", MakeJob(StartCoef, 1920, 1080, 200, 9.9f, 0, 0), 8},
+      {"all terms 1920x1080x200", MakeJob(AllTermsCoef, 1920, 1080, 200, 9.9f, 0, 0), 8},
+      {"siegel 1920x1080x200", MakeJob(SiegelCoef, 1920, 1080, 200, 2.0f, 0, 0), 8},
       {"limit 1600x1200x999", MakeJob(RabbitCoef, 1600, 1200, 999, 0.4f, 0, 0), 8},
       {"mixed 1600x1200x999", MakeJob(SiegelCoef, 1600, 1200, 999, 2.0f, 0, 0), 8},
   };
   return p;
 }
 
-// CPU time of the whole process (every thread), to tell how many cores a run really had on a
-// machine shared with other work.
-double ProcessCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + 1e-6 * (u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+// The floating-point operations of one certified step of a map with every term, per lane:
+// the product xy; per coordinate five multiply-adds for the value and five for its error
+// radius, and the two ends of the interval; the two squares of the new point and their sum.
+// Where multiply-adds are not fused (below AVX2) each is a multiply and an add.
+int StepOperations(std::int64_t set) {
+  const std::string name = engine::RenderInstructionSetName(set);
+  const bool fused = name.rfind("AVX", 0) == 0;
+  return fused ? 28 : 48;
 }
 
 double StepsOf(const int* counts, std::size_t n, int maxIter) {
@@ -86,8 +98,7 @@ void BenchReference(benchmark::State& state, const Picture* p) {
   const engine::RenderJob job = Subsampled(*p);
   std::vector<int> counts(static_cast<std::size_t>(job.width) * job.height);
   for (auto _ : state) benchmark::DoNotOptimize(engine::RenderCountsReference(job, counts.data()));
-  const double steps = StepsOf(counts.data(), counts.size(), job.maxIter);
-  state.counters["steps/s"] = benchmark::Counter(steps * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["steps"] = StepsOf(counts.data(), counts.size(), job.maxIter);
 }
 
 void BenchFast(benchmark::State& state, const Picture* p, bool periodicity, std::int64_t set, bool subsample) {
@@ -98,31 +109,27 @@ void BenchFast(benchmark::State& state, const Picture* p, bool periodicity, std:
   o.periodicity = periodicity;
   o.instructionSet = set;
   o.stats = &stats;
-  const double cpu0 = ProcessCpuSeconds();
-  const auto wall0 = std::chrono::steady_clock::now();
   for (auto _ : state) {
     benchmark::DoNotOptimize(engine::RenderCounts(job, counts.data(), o));
     total.laneSteps += stats.laneSteps;
     total.stepFallbacks += stats.stepFallbacks;
     total.escapeFallbacks += stats.escapeFallbacks;
   }
-  const double steps = StepsOf(counts.data(), counts.size(), job.maxIter);
-  state.counters["steps/s"] = benchmark::Counter(steps * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["steps"] = StepsOf(counts.data(), counts.size(), job.maxIter);
   state.counters["fallback"] =
       total.laneSteps ? static_cast<double>(total.stepFallbacks + total.escapeFallbacks) / total.laneSteps : 0.0;
-  state.counters["lanesteps/step"] = total.laneSteps / (steps * state.iterations());
-  state.counters["cores"] = (ProcessCpuSeconds() - cpu0) /
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
 }
 
 // Collects the medians for the summary while the console shows every run.
 class Collector : public benchmark::ConsoleReporter {
  public:
   struct Median {
-    double seconds = 0;
-    double stepsPerSecond = 0;
+    double seconds = 0;     // wall time of one picture
+    double cpuSeconds = 0;  // CPU time of one picture, every thread
+    double steps = 0;
     double fallback = 0;
-    double cores = 0;
+    double StepsPerSecond() const { return seconds > 0 ? steps / seconds : 0; }
+    double StepsPerCpuSecond() const { return cpuSeconds > 0 ? steps / cpuSeconds : 0; }
   };
   std::map<std::string, Median> medians;
 
@@ -131,13 +138,12 @@ class Collector : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median") continue;
       Median m;
-      m.seconds = r.GetAdjustedRealTime() / 1e3;  // milliseconds
-      auto it = r.counters.find("steps/s");
-      if (it != r.counters.end()) m.stepsPerSecond = it->second.value;
+      m.seconds = r.GetAdjustedRealTime() / 1e3;  // reported in milliseconds
+      m.cpuSeconds = r.GetAdjustedCPUTime() / 1e3;
+      auto it = r.counters.find("steps");
+      if (it != r.counters.end()) m.steps = it->second.value;
       it = r.counters.find("fallback");
       if (it != r.counters.end()) m.fallback = it->second.value;
-      it = r.counters.find("cores");
-      if (it != r.counters.end()) m.cores = it->second.value;
       medians[r.run_name.function_name] = m;
     }
   }
@@ -162,9 +168,10 @@ bool SubsampleAgrees(const Picture& p) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const int threads = std::min(engine::RenderThreadsAvailable(), static_cast<int>(std::thread::hardware_concurrency()));
+  const int threads =
+      std::max(1, std::min(engine::RenderThreadsAvailable(), static_cast<int>(std::thread::hardware_concurrency())));
   std::printf("fast renderer: %s, %d doubles per vector, %d threads\n", engine::RenderInstructionSetName(0),
-              engine::RenderLanes(0), std::max(1, threads));
+              engine::RenderLanes(0), threads);
   for (const Picture& p : Pictures()) {
     const std::string n = p.name;
     benchmark::RegisterBenchmark(("reference/" + n).c_str(), BenchReference, &p)
@@ -172,51 +179,69 @@ int main(int argc, char** argv) {
     for (bool periodicity : {false, true})
       benchmark::RegisterBenchmark(("fast/" + n + (periodicity ? "/cycles on" : "/cycles off")).c_str(), BenchFast, &p,
                                    periodicity, 0, false)
-          ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+          ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(5)
+          ->ReportAggregatesOnly(true);
   }
   // Every instruction set this processor runs, on the mixed map's subsample, periodicity off.
   const Picture& mixed = Pictures().back();
   for (std::int64_t set : engine::RenderInstructionSets())
     benchmark::RegisterBenchmark((std::string("isa/") + engine::RenderInstructionSetName(set)).c_str(), BenchFast,
                                  &mixed, false, set, true)
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly(true);
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(3)
+        ->ReportAggregatesOnly(true);
   Collector collector;
   benchmark::RunSpecifiedBenchmarks(&collector);
   benchmark::Shutdown();
 
-  std::printf("\nMedians. Steps per second counted as the reference takes them. The reference runs on one\n"
-              "thread; on the full-screen pictures it is timed on an exact 1/64 subsample and its time is\n"
-              "extrapolated. fallback: share of lane-steps redone in scalar code. cores: process CPU time over\n"
-              "wall time during the fast runs (below the thread count when other work shares the machine).\n");
-  std::printf("%-22s %12s %11s %7s %13s %8s %12s %10s %6s\n", "picture", "ref steps/s", "ref time s", "cycles",
-              "fast steps/s", "ratio", "fast time s", "fallback", "cores");
+  // The floating-point bound of each instruction set: its measured vector multiplies per
+  // CPU-second (multiply-adds and adds go at the same rate on the machines these sets run
+  // on), times its lanes, over the operations of one step.
+  std::map<std::int64_t, double> bound;
+  for (std::int64_t set : engine::RenderInstructionSets())
+    bound[set] = bench::VectorMultipliesPerCpuSecond(set) * engine::RenderLanes(set) / StepOperations(set);
+  const std::int64_t best = engine::RenderInstructionSets().front();
+
+  const auto& m = collector.medians;
+  std::printf(
+      "\nMedians. Steps counted as the reference takes them; per CPU-second is over every thread's CPU\n"
+      "time, so it hardly depends on how busy the machine is. The reference runs on one thread; on the\n"
+      "large pictures it is timed on an exact 1/64 subsample and its time is extrapolated. ratio: the\n"
+      "fast renderer's steps per CPU-second over the reference's, core for core. fallback: share of\n"
+      "lane-steps redone in scalar code. bound: steps per CPU-second over the floating-point bound\n"
+      "of %s, %.3g steps per CPU-second (%d operations a step; %.3g vector multiplies per\n"
+      "CPU-second measured, %d lanes).\n",
+      engine::RenderInstructionSetName(best), bound[best], StepOperations(best),
+      bench::VectorMultipliesPerCpuSecond(best), engine::RenderLanes(best));
+  std::printf("%-24s %6s %11s %10s %10s %11s %7s %9s %9s %5s %9s %6s\n", "picture", "cycles", "ref/CPU-s",
+              "ref time s", "fast/s", "fast/CPU-s", "ratio", "wall ms", "CPU ms", "cores", "fallback", "bound");
   for (const Picture& p : Pictures()) {
-    const auto& m = collector.medians;
     const auto ref = m.find(std::string("reference/") + p.name);
     if (ref == m.end()) continue;
+    // The reference's steps on the whole picture, from the fast renderer's counts.
     std::vector<int> counts(static_cast<std::size_t>(p.job.width) * p.job.height);
     engine::RenderCounts(p.job, counts.data());
     const double steps = StepsOf(counts.data(), counts.size(), p.job.maxIter);
-    const double refTime = steps / ref->second.stepsPerSecond;
+    const double refTime = steps / ref->second.StepsPerCpuSecond();
     for (bool periodicity : {false, true}) {
       const auto f = m.find(std::string("fast/") + p.name + (periodicity ? "/cycles on" : "/cycles off"));
       if (f == m.end()) continue;
-      std::printf("%-22s %12.4g %11.3f %7s %13.4g %7.1fx %12.4f %10.2e %6.2f\n", p.name, ref->second.stepsPerSecond,
-                  refTime, periodicity ? "on" : "off", f->second.stepsPerSecond,
-                  f->second.stepsPerSecond / ref->second.stepsPerSecond, f->second.seconds, f->second.fallback,
-                  f->second.cores);
+      const Collector::Median& fm = f->second;
+      std::printf("%-24s %6s %11.3g %10.3f %10.3g %11.3g %6.1fx %9.3f %9.3f %5.2f %9.2e %5.0f%%\n", p.name,
+                  periodicity ? "on" : "off", ref->second.StepsPerCpuSecond(), refTime, fm.StepsPerSecond(),
+                  fm.StepsPerCpuSecond(), fm.StepsPerCpuSecond() / ref->second.StepsPerCpuSecond(), fm.seconds * 1e3,
+                  fm.cpuSeconds * 1e3, fm.cpuSeconds / fm.seconds, fm.fallback,
+                  100 * fm.StepsPerCpuSecond() / bound[best]);
     }
   }
-  const auto& m = collector.medians;
   const auto mixedRef = m.find(std::string("reference/") + mixed.name);
-  std::printf("\nEvery instruction set on the mixed map's 200x150 subsample, periodicity off, %d threads:\n",
-              std::max(1, threads));
+  std::printf("\nEvery instruction set on the mixed map's 200x150 subsample, periodicity off, %d threads:\n", threads);
   for (std::int64_t set : engine::RenderInstructionSets()) {
     const auto f = m.find(std::string("isa/") + engine::RenderInstructionSetName(set));
     if (f == m.end() || mixedRef == m.end()) continue;
-    std::printf("  %-8s %d lanes %12.4g steps/s %7.1fx the reference, fallback %.2e\n", engine::RenderInstructionSetName(set),
-                engine::RenderLanes(set), f->second.stepsPerSecond, f->second.stepsPerSecond / mixedRef->second.stepsPerSecond,
-                f->second.fallback);
+    std::printf("  %-8s %d lanes %10.3g steps/CPU-s %6.1fx the reference, %4.0f%% of its bound (%.3g), fallback %.2e\n",
+                engine::RenderInstructionSetName(set), engine::RenderLanes(set), f->second.StepsPerCpuSecond(),
+                f->second.StepsPerCpuSecond() / mixedRef->second.StepsPerCpuSecond(),
+                100 * f->second.StepsPerCpuSecond() / bound[set], bound[set], f->second.fallback);
   }
   for (const Picture& p : Pictures())
     if (p.subsample > 1)

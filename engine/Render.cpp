@@ -87,8 +87,9 @@ int RenderCounts(const RenderJob& job, int* counts, const RenderOptions& options
   s.job = job;
   s.counts = counts;
   s.periodicity = options.periodicity;
-  s.tilesPerRow = (job.width + detail::TileWidth - 1) / detail::TileWidth;
-  s.tileCount = s.tilesPerRow * job.BandRows();
+  s.terms = detail::PresentTerms(job.coef);
+  s.rowBlocks = (job.BandRows() + detail::TileRows - 1) / detail::TileRows;
+  s.tileCount = (job.width + detail::TileWidth - 1) / detail::TileWidth * s.rowBlocks;
   for (int i = 0; i < 12; ++i) {
     s.coef[i] = job.coef[i];
     s.radius[i] = RadiusFactor * std::fabs(s.coef[i]);  // exact: a power of two, no underflow

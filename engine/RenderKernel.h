@@ -3,6 +3,7 @@
 // pixels each thread draws from, and the scalar continuation every fast path falls back on.
 // Only engine/Render.cpp and engine/RenderKernel.cpp include this.
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -12,15 +13,35 @@
 
 namespace engine::detail {
 
-// Row segments of this many pixels are the units of work the threads claim.
+// Blocks of TileWidth columns by TileRows rows are the units of work the threads claim. The
+// start x of a block's columns are worked out once for all its rows (and kept while a thread
+// goes on claiming blocks of the same columns).
 inline constexpr int TileWidth = 128;
+inline constexpr int TileRows = 8;
+// Doubles in the widest vector any instruction set has: the start-x table is padded by this
+// many entries, so a whole vector can be loaded from any column of it.
+inline constexpr int MaxVectorLanes = 8;
+
+// The terms of the map, one bit each. A term whose two coefficients are both zero adds
+// nothing to either coordinate, and the vector kernel leaves it out (the constant term
+// costs nothing and is always in).
+enum Term : unsigned { TermXX = 1, TermYY = 2, TermXY = 4, TermX = 8, TermY = 16 };
+inline constexpr unsigned EveryTerm = 31;
+
+inline unsigned PresentTerms(const float (&coef)[12]) {
+  unsigned terms = 0;
+  for (int i = 0; i < 5; ++i)
+    if (coef[i] != 0 || coef[i + 6] != 0) terms |= 1u << i;
+  return terms;
+}
 
 struct RenderShared {
   RenderJob job;
   int* counts = nullptr;
   bool periodicity = false;
-  std::int64_t tilesPerRow = 0;
-  std::int64_t tileCount = 0;
+  unsigned terms = EveryTerm;
+  std::int64_t rowBlocks = 0;  // blocks down one column of blocks
+  std::int64_t tileCount = 0;  // blocks in the picture (or band)
   std::atomic<std::int64_t> nextTile{0};
   // The map's coefficients as doubles, and the factors of the error radius (see
   // RenderKernel.cpp): K*|c_i|.
@@ -49,19 +70,40 @@ inline int ContinueScalar(const float (&coef)[12], int maxIter, Point p, int cou
   return maxIter;
 }
 
-// The pixels of the claimed tiles, one after another. Each thread has its own.
+// The pixels of the claimed blocks, one row of a block (a run of consecutive columns) after
+// another. Each thread has its own.
 class PixelFeed {
  public:
   explicit PixelFeed(RenderShared& shared) : s_(shared) {}
 
+  // Pixels left in the current run; 0 when NextRun must fetch the next one.
+  int Left() const { return end_ - px_; }
+  // The start x of the current pixel and the run's next ones (readable MaxVectorLanes past
+  // the run's end), the run's start y, and the counts index of the current pixel.
+  const double* X() const { return xs_ + (px_ - col0_); }
+  double Y() const { return y_; }
+  std::int64_t Index() const { return rowBase_ + px_; }
+  // Whether every start point of the run is finite; if not, they are taken one by one.
+  bool Finite() const { return finiteX_ && std::isfinite(y_); }
+  void Take(int n) { px_ += n; }
+
+  // Moves on to the next row of the block, or the first row of the next block; false when the
+  // picture is done.
+  bool NextRun() {
+    if (row_ + 1 < rowEnd_) {
+      StartRow(row_ + 1);
+      return true;
+    }
+    return Claim();
+  }
+
   // The next pixel: its index in counts and its start point; false when the picture is done.
   bool Next(std::int64_t& index, Point& start) {
-    if (px_ == pxEnd_ && !Claim()) return false;
-    const RenderJob& j = s_.job;
-    start.x = PixelToPlane(px_, py_, j.width, j.height, j.scale, j.centreX, j.centreY).x;
-    start.y = y0_;
-    index = rowBase_ + px_;
-    ++px_;
+    while (Left() == 0)
+      if (!NextRun()) return false;
+    start = {static_cast<float>(*X()), static_cast<float>(y_)};
+    index = Index();
+    Take(1);
     return true;
   }
 
@@ -70,22 +112,48 @@ class PixelFeed {
     const std::int64_t t = s_.nextTile.fetch_add(1, std::memory_order_relaxed);
     if (t >= s_.tileCount) {
       s_.nextTile.store(s_.tileCount, std::memory_order_relaxed);  // keeps the counter from wrapping
+      px_ = end_ = 0;
+      row_ = rowEnd_ = 0;
       return false;
     }
     const RenderJob& j = s_.job;
-    const std::int64_t row = t / s_.tilesPerRow;  // within the band
-    py_ = j.firstRow + static_cast<int>(row);
-    px_ = static_cast<int>(t % s_.tilesPerRow) * TileWidth;
-    pxEnd_ = j.width - px_ > TileWidth ? px_ + TileWidth : j.width;
-    rowBase_ = row * j.width;
-    y0_ = PixelToPlane(px_, py_, j.width, j.height, j.scale, j.centreX, j.centreY).y;
+    const std::int64_t column = t / s_.rowBlocks;
+    const int firstRow = static_cast<int>(t % s_.rowBlocks) * TileRows;
+    if (column != column_) {
+      column_ = column;
+      col0_ = static_cast<int>(column) * TileWidth;
+      colEnd_ = std::min(col0_ + TileWidth, j.width);
+      finiteX_ = true;
+      for (int px = col0_; px < colEnd_; ++px) {
+        const float x = PixelToPlane(px, 0, j.width, j.height, j.scale, j.centreX, j.centreY).x;
+        xs_[px - col0_] = x;
+        finiteX_ = finiteX_ && std::isfinite(x);
+      }
+      std::fill(xs_ + (colEnd_ - col0_), std::end(xs_), 0.0);
+    }
+    rowEnd_ = std::min(firstRow + TileRows, j.BandRows());
+    StartRow(firstRow);
     return true;
   }
 
+  void StartRow(int row) {
+    const RenderJob& j = s_.job;
+    row_ = row;
+    px_ = col0_;
+    end_ = colEnd_;
+    rowBase_ = static_cast<std::int64_t>(row) * j.width;
+    y_ = PixelToPlane(0, j.firstRow + row, j.width, j.height, j.scale, j.centreX, j.centreY).y;
+  }
+
   RenderShared& s_;
-  int py_ = 0, px_ = 0, pxEnd_ = 0;
+  std::int64_t column_ = -1;  // the column of blocks the table holds
+  int col0_ = 0, colEnd_ = 0;
+  int row_ = 0, rowEnd_ = 0;  // within the band
+  int px_ = 0, end_ = 0;
   std::int64_t rowBase_ = 0;
-  float y0_ = 0;
+  double y_ = 0;
+  bool finiteX_ = true;
+  double xs_[TileWidth + MaxVectorLanes] = {};
 };
 
 // Finishes one pixel in the tally and the counts.
