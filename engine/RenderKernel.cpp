@@ -1,5 +1,5 @@
 // The vector kernel of the fast render, compiled once per instruction set (Highway picks the
-// best one the processor has at run time).
+// best one the processor has at run time), and within each once per set of present terms.
 //
 // Why the counts are exact
 // ------------------------
@@ -9,9 +9,12 @@
 // double: x*x, y*y and x*y of floats are exact in double (48-bit products, no underflow:
 // the smallest is 2^-298), then
 //     a = c0*xx + (c1*yy + (c2*xy + (c3*x + (c4*y + c5))))
-// as five multiply-adds, innermost first. Highway's MulAdd is fused with AVX2 and AVX-512
-// and a rounded multiply then a rounded add on SSE4 and the portable targets; the bound
-// below holds either way.
+// as up to five multiply-adds, innermost first. A term whose coefficient is zero in both
+// coordinates is left out of the chain (and of the radius below): its products are exact
+// zeros in the reference and in the sum, so leaving it out changes neither the exact value
+// nor any bound below, and the remaining terms meet fewer roundings, not more. Highway's
+// MulAdd is fused with AVX2 and AVX-512 and a rounded multiply then a rounded add on SSE4
+// and the portable targets; the bound below holds either way.
 //
 // Write u = 2^-53 (double), v = 2^-64 (extended; v = u where long double is only double),
 // gamma_n(w) = n*w/(1-n*w), E the exact value of the sum and
@@ -22,36 +25,45 @@
 // relative one.
 //  1. The reference: c0*x, c3*x, c4*y are exact, (c0*x)*x, (c1*y)*y, (c2*x)*y each round
 //     once, and the five additions round once each; no term meets more than 6 roundings, so
-//     |s_ref - E| <= gamma_6(v) T.
+//     |s_ref - E| <= gamma_6(v) T. (A term with zero coefficients adds an exact zero: it
+//     rounds nothing.)
 //  2. The kernel: fused, the term c4*y (and c5) meets the five roundings of the chain and
 //     the others fewer; unfused, c0*xx, c1*yy, c2*xy also round as products but sit further
-//     out (2, 3 and 4 roundings), c3*x and c4*y are exact. So |a - E| <= gamma_5(u) T.
-//  3. The radius R = K*T, evaluated like a with every factor made non-negative:
+//     out (2, 3 and 4 roundings), c3*x and c4*y are exact. A shorter chain only takes
+//     roundings away. So |a - E| <= gamma_5(u) T.
+//  3. The radius R = K*T, evaluated like a, over the same terms, with every factor made
+//     non-negative:
 //         R = k0*xx + (k1*yy + (k2*|xy| + (k3*|x| + (k4*|y| + k5)))),  k_i = K*|c_i|,
 //     K = 2^-49 (a power of two: k_i is exact and not subnormal). k3*|x| and k4*|y| are
 //     exact, the other products round when not fused; no term meets more than five
 //     roundings, each downward by at most a factor 1/(1+u), so R >= K T/(1+u)^5. (A
 //     cheaper S >= T such as (max(|c0|,|c1|) + |c2|/2)(x^2+y^2) + ... is far too wide where
 //     one coordinate is near 0: |xy| << x^2+y^2, and orbits settling on the real axis fell
-//     back at one step in twenty.)
+//     back at one step in twenty. One radius for both coordinates, from the larger of each
+//     pair of coefficients, fails the same way: on an invariant line such as y = 0 of
+//     z^2 + c with real c, the new y is an exact 0 whose own radius is 0, and any wider
+//     radius leaves it undecided at every step.)
 //  4. The interval ends lo = fl(a - R), hi = fl(a + R) round too: fl(a - R) <= a - R +
 //     u(|a| + R), and |a| <= (1 + gamma_5(u)) T. lo <= s_ref <= hi therefore holds when
 //         (1 - u) R >= (gamma_5(u) + gamma_6(v) + u (1 + gamma_5(u))) T,
 //     i.e. when K (1-u)/(1+u)^5 >= about 6.003u (about 12.0u where long double is double).
 //     K = 2^-49 = 16u covers both with room to spare.
 //  5. Rounding to float (round to nearest even, the reference's rounding too) is monotonic:
-//     when float(lo) == float(hi), the reference's float(s_ref) is that same float. The
-//     test compares values, so -0 and +0 pass as one; the sign of a zero never changes a
-//     count (a signed zero only ever decides the sign of another zero: x + (+-0) = x for
-//     every nonzero x, a zero factor makes a zero product, and the escape test squares).
-//     Otherwise that lane's step is redone by the scalar extended-precision MapStep.
+//     when float(lo) == float(hi), the reference's float(s_ref) is that same float. Both
+//     ends are rounded to float and compared as floats; only float(lo) is widened back to
+//     double, as the new state. The test compares values, so -0 and +0 pass as one; the sign
+//     of a zero never changes a count (a signed zero only ever decides the sign of another
+//     zero: x + (+-0) = x for every nonzero x, a zero factor makes a zero product, and the
+//     escape test squares). Otherwise that lane's step is redone by the scalar
+//     extended-precision MapStep.
 //  6. Overflow: an end beyond the float range rounds to infinity (the AVX targets) or
 //     saturates at the largest float (Highway's portable demotion). Either way the new
 //     point is at least 3.4e38 from the origin with a finite other coordinate, so it
 //     escapes at once whichever of the two it is; the count is the same, the point is not
-//     stepped again. The state therefore never holds an infinity or NaN while the vector
-//     code steps it; start points that are not finite and maps whose coefficients are not
-//     finite go to the scalar code whole.
+//     stepped again. The vector code therefore never steps a state holding an infinity or
+//     NaN: a redone step that gives NaN ends its pixel at the limit at once (NaN never
+//     passes the escape test, and stays NaN, see ContinueScalar), and start points that
+//     are not finite and maps whose coefficients are not finite go to the scalar code whole.
 //
 // The escape test. The reference computes X = x*x + y*y of the stored floats in extended
 // precision: both squares are exact (48 bits) and the sum rounds once, then X > 1e6. In
@@ -59,27 +71,43 @@
 // If e > 1e6, then e >= 1e6 + 2^-33 (the next double), so E2 >= 1e6 + 2^-34 (at least the
 // midpoint that rounds up to it) and the extended sum, rounding monotonically onto a
 // finer grid that holds 1e6 + 2^-34, is > 1e6: escaped. If e < 1e6, E2 <= 1e6 - 2^-34 and
-// the extended sum is <= that: not escaped. Only e == 1e6 exactly is undecided; that
-// lane's test is redone with the scalar Escaped.
+// the extended sum is <= that: not escaped. Only e == 1e6 exactly is undecided. The vector
+// loop tests e >= 1e6 alone; the lanes that meet it are sorted out in scalar code, where
+// e == 1e6 is decided by the scalar Escaped.
+//
+// The limit. Each lane notes the step at which its pixel started; the thread counts its
+// steps in a plain integer and stops at the first step at which some lane reaches the limit,
+// so the vector loop carries no per-lane step counter.
 //
 // Periodicity (optional, exact): the float state fixes the rest of the orbit, so when the
 // state after step k equals a state already met, the orbit cycles through states that have
 // all passed the escape test (the start point, never tested itself, is then equal to a
-// tested later state) and the pixel gets maxIter. Brent's scheme: the state after step
-// 2^j is kept, and each later state is compared with it until step 2^(j+1). States are
-// compared by value, so -0 and +0 meet as one, which is sound by the argument of 5.
+// tested later state) and the pixel gets maxIter. Each lane keeps one state, first its start
+// point, and compares every new state with it. Every 16 steps the lanes whose pixels have
+// run past their next keeping age keep their current state and double that age (Brent's
+// scheme on a coarse clock), so any cycle, however long, is met once the gap between keeps
+// exceeds its period. States are compared by value, so -0 and +0 meet as one, which is sound
+// by the argument of 5.
 //
-// Layout: each thread runs NV independent vectors of lanes; a lane that finishes (escape,
-// the limit, a cycle) is refilled at once from the thread's feed of pixels, so the lanes
-// stay busy until the picture runs out.
+// Layout: each thread runs NV independent vectors of lanes, their state (point, squares,
+// kept state) in registers while no lane needs attention. When a lane's step is undecided or
+// its pixel ends (escape, the limit, a cycle), the vector goes to memory: the undecided
+// steps are redone in scalar code, the ended pixels are counted, and their lanes are refilled
+// at once with the next pixels of the thread's feed, as a whole vector: the start x of the
+// next columns are loaded from the block's table and spread over the free lanes (expand), the
+// start y is the row's. Lanes left without a pixel at the end of the picture follow another
+// lane's orbit, so they never call for attention on their own.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/RenderKernel.cpp"
 #include <hwy/foreach_target.h>  // must come before highway.h
 #include <hwy/highway.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/RenderKernel.h"
 
@@ -90,255 +118,546 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 namespace {
 
+using D = hn::ScalableTag<double>;
+using DF = hn::Rebind<float, D>;
+using VD = hn::Vec<D>;
+using Bits = std::uint64_t;
+
 constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
+constexpr int kMaxVectors = 4;
+constexpr double kBound = 1000000.0;
+// The periodicity clock: lanes may keep a new state every KeepEvery steps, first once their
+// pixel has run FirstKeep steps.
+constexpr std::int64_t KeepEvery = 16;
+constexpr std::int64_t FirstKeep = 8;
+
 // Independent vectors per thread: enough to hide the latency of one step's chain of
-// multiply-adds and conversions, few enough to keep the state in registers. Measured best
-// with AVX-512: three, and two when the periodicity state takes registers too.
-constexpr int kVectors = 3;
-constexpr int kVectorsCycles = 2;
+// multiply-adds and conversions, few enough to keep the state in registers.
+constexpr int VectorsFor(bool periodicity) {
+#if HWY_TARGET <= HWY_AVX3
+  return periodicity ? 4 : 4;
+#else
+  return periodicity ? 2 : 2;
+#endif
+}
 
-template <int NV, bool Periodicity>
-void RunLanes(RenderShared& s, WorkerTally& tally) {
-  const hn::ScalableTag<double> d;
-  const hn::Rebind<float, decltype(d)> df;
-  using VD = hn::Vec<decltype(d)>;
-  using MD = hn::Mask<decltype(d)>;
-  const std::size_t N = hn::Lanes(d);
+// One vector's lanes in memory, while it needs attention.
+struct Lanes {
+  alignas(64) double x[kMaxLanes], y[kMaxLanes], xx[kMaxLanes], yy[kMaxLanes];
+  alignas(64) double ox[kMaxLanes], oy[kMaxLanes];  // the state before the step
+  alignas(64) double sx[kMaxLanes], sy[kMaxLanes];  // the kept state (periodicity)
+  alignas(64) double start[kMaxLanes];   // the step at which the pixel started; +inf when empty
+  alignas(64) double keepAt[kMaxLanes];  // the step from which the lane may keep again
+  alignas(64) double pixel[kMaxLanes];   // the pixel's index in counts
+  Bits live = 0;                         // lanes holding a pixel
+  Bits undecided = 0;                    // lanes whose step the vector loop could not decide
+};
 
-  const RenderJob& job = s.job;
-  const int maxIter = job.maxIter;
-  const VD c0 = hn::Set(d, s.coef[0]), c1 = hn::Set(d, s.coef[1]), c2 = hn::Set(d, s.coef[2]);
-  const VD c3 = hn::Set(d, s.coef[3]), c4 = hn::Set(d, s.coef[4]), c5 = hn::Set(d, s.coef[5]);
-  const VD c6 = hn::Set(d, s.coef[6]), c7 = hn::Set(d, s.coef[7]), c8 = hn::Set(d, s.coef[8]);
-  const VD c9 = hn::Set(d, s.coef[9]), c10 = hn::Set(d, s.coef[10]), c11 = hn::Set(d, s.coef[11]);
-  const VD rx0 = hn::Set(d, s.radius[0]), rx1 = hn::Set(d, s.radius[1]), rx2 = hn::Set(d, s.radius[2]);
-  const VD rx3 = hn::Set(d, s.radius[3]), rx4 = hn::Set(d, s.radius[4]), rx5 = hn::Set(d, s.radius[5]);
-  const VD ry0 = hn::Set(d, s.radius[6]), ry1 = hn::Set(d, s.radius[7]), ry2 = hn::Set(d, s.radius[8]);
-  const VD ry3 = hn::Set(d, s.radius[9]), ry4 = hn::Set(d, s.radius[10]), ry5 = hn::Set(d, s.radius[11]);
-  const VD bound = hn::Set(d, 1000000.0);
-  const VD one = hn::Set(d, 1.0);
-  const VD limit = hn::Set(d, static_cast<double>(maxIter));
-
-  // Lane state, in memory between refills: the point, its squares, the steps taken, the
-  // kept state and the step of the next keep (periodicity), whether the lane holds a pixel.
-  struct Lanes {
-    alignas(64) double x[kMaxLanes], y[kMaxLanes], xx[kMaxLanes], yy[kMaxLanes], r2[kMaxLanes];
-    alignas(64) double cnt[kMaxLanes], sx[kMaxLanes], sy[kMaxLanes], keepAt[kMaxLanes];
-    alignas(64) double alive[kMaxLanes];
-    std::int64_t pixel[kMaxLanes];
-  };
-  Lanes lanes[NV];
-  PixelFeed feed(s);
+struct Worker {
+  Worker(RenderShared& shared, WorkerTally& t) : s(shared), tally(t), feed(shared) {}
+  RenderShared& s;
+  WorkerTally& tally;
+  PixelFeed feed;
   bool feedDry = false;
+  int vectors = 0;
+  int live = 0;  // lanes holding a pixel, in all vectors
+  // The first step at which some lane may reach the limit (never later than that).
+  std::int64_t nextLimit = 0;
+  Lanes lanes[kMaxVectors];
+  // Per lane: the largest escaping count and the steps of the ended pixels, summed up at the
+  // end of the run.
+  alignas(64) double largest[kMaxLanes] = {};
+  alignas(64) double steps[kMaxLanes] = {};
+};
 
-  // Puts the next pixel of the feed into lane i of `l` (or marks the lane empty). Pixels
-  // whose start point is not finite are worked in scalar code on the way.
-  auto refill = [&](Lanes& l, std::size_t i) {
-    std::int64_t index;
-    Point p;
-    while (!feedDry && feed.Next(index, p)) {
+Bits AllLanes() {
+  const std::size_t n = hn::Lanes(D());
+  return n >= 64 ? ~Bits{0} : (Bits{1} << n) - 1;
+}
+
+template <class DD>
+Bits BitsOf(DD dd, hn::Mask<DD> m) {
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (kMaxLanes <= 8) {
+    (void)dd;
+    return static_cast<std::uint8_t>(m.raw);  // the mask register itself
+  }
+#endif
+  std::uint8_t b[8] = {};
+  hn::StoreMaskBits(dd, m, b);
+  Bits bits = 0;
+  for (int i = 0; i < 8; ++i) bits |= Bits{b[i]} << (8 * i);
+  return bits;
+}
+
+hn::Mask<D> MaskOf(Bits bits) {
+  std::uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(bits >> (8 * i));
+  return hn::LoadMaskBits(D(), b);
+}
+
+int Lowest(Bits bits) { return std::countr_zero(bits); }
+
+// Stores v whole. With AVX-512 the compiler would otherwise turn a blend stored back to
+// where one of its inputs came from into a masked store; the vector loop reloads the whole
+// vector at once, and a load cannot take its value from a masked store still in flight (it
+// waits for the store to reach the cache).
+void StoreWhole(VD v, double* to) {
+#if HWY_TARGET <= HWY_AVX3
+  asm("" : "+v"(v.raw));
+#endif
+  hn::Store(v, D(), to);
+}
+
+// 0, 1, 2, ...: spread over the refilled lanes, each one's place in the run.
+alignas(64) constexpr double kRank[MaxVectorLanes] = {0, 1, 2, 3, 4, 5, 6, 7};
+
+#if !(HWY_TARGET <= HWY_AVX3)
+// For each set of lanes, the run element each of them takes (the expand table).
+template <std::size_t N>
+constexpr std::array<std::array<std::int64_t, N>, (1u << N)> ExpandTable() {
+  std::array<std::array<std::int64_t, N>, (1u << N)> t{};
+  for (unsigned m = 0; m < (1u << N); ++m) {
+    std::int64_t next = 0;
+    for (std::size_t i = 0; i < N; ++i) t[m][i] = (m >> i) & 1 ? next++ : 0;
+  }
+  return t;
+}
+#endif
+
+// The lanes set in `bits` take p[0], p[1], ... in order; the others get any value. p is
+// readable for a whole vector.
+VD ExpandLoad(Bits bits, const double* p) {
+  const D d;
+#if HWY_TARGET <= HWY_AVX3
+  return VD{_mm512_maskz_expandloadu_pd(static_cast<__mmask8>(bits), p)};
+#else
+  if constexpr (kMaxLanes == 1) {
+    return hn::LoadU(d, p);
+  } else if constexpr (kMaxLanes <= 4) {
+    alignas(64) static constexpr auto table = ExpandTable<kMaxLanes>();
+    return hn::TableLookupLanes(hn::LoadU(d, p), hn::SetTableIndices(d, table[bits].data()));
+  } else {
+    alignas(64) double spread[kMaxLanes] = {};
+    for (std::size_t i = 0, next = 0; i < hn::Lanes(d); ++i)
+      if ((bits >> i) & 1) spread[i] = p[next++];
+    return hn::Load(d, spread);
+  }
+#endif
+}
+
+// Starts the lanes of `take` on consecutive pixels of one row: start x from xs, start y y,
+// the first of them at counts index `index`, at step t.
+void Place(Lanes& l, Bits take, const double* xs, double y, std::int64_t index, std::int64_t t) {
+  const D d;
+  const auto m = MaskOf(take);
+  const VD nx = ExpandLoad(take, xs);
+  const VD ny = hn::Set(d, y);
+  const auto put = [&](double* field, VD value) { StoreWhole(hn::IfThenElse(m, value, hn::Load(d, field)), field); };
+  put(l.x, nx);
+  put(l.y, ny);
+  put(l.xx, hn::Mul(nx, nx));
+  put(l.yy, hn::Mul(ny, ny));
+  put(l.sx, nx);
+  put(l.sy, ny);
+  put(l.start, hn::Set(d, static_cast<double>(t)));
+  put(l.keepAt, hn::Set(d, static_cast<double>(t + FirstKeep)));
+  put(l.pixel, hn::Add(hn::Set(d, static_cast<double>(index)), ExpandLoad(take, kRank)));
+}
+
+// Puts the next pixels of the feed into the lanes of `want` (lanes holding no pixel) at step
+// t; pixels whose start point is not finite are worked in scalar code on the way. Returns
+// the lanes left empty because the picture is done.
+Bits Refill(Worker& w, Lanes& l, Bits want, std::int64_t t) {
+  PixelFeed& feed = w.feed;
+  const RenderJob& job = w.s.job;
+  const Bits wanted = want;
+  while (want != 0 && !w.feedDry) {
+    if (feed.Left() == 0) {
+      if (!feed.NextRun()) w.feedDry = true;
+      continue;
+    }
+    if (!feed.Finite()) {
+      std::int64_t index;
+      Point p;
+      feed.Next(index, p);
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
-        Finish(s, tally, index, ContinueScalar(job.coef, maxIter, p, 0, tally.stats.scalarSteps));
+        Finish(w.s, w.tally, index, ContinueScalar(job.coef, job.maxIter, p, 0, w.tally.stats.scalarSteps));
         continue;
       }
-      const double x = p.x, y = p.y;
-      l.x[i] = x;
-      l.y[i] = y;
-      l.xx[i] = x * x;
-      l.yy[i] = y * y;
-      l.r2[i] = l.xx[i] + l.yy[i];
-      l.cnt[i] = 0;
-      l.sx[i] = x;
-      l.sy[i] = y;
-      l.keepAt[i] = 1;
-      l.alive[i] = 1;
-      l.pixel[i] = index;
-      return;
+      const int i = Lowest(want);
+      want &= want - 1;
+      alignas(64) double xs[MaxVectorLanes] = {p.x};
+      Place(l, Bits{1} << i, xs, p.y, index, t);
+      continue;
     }
-    feedDry = true;
-    l.x[i] = l.y[i] = l.xx[i] = l.yy[i] = l.r2[i] = 0;
-    l.cnt[i] = -1;  // never meets the limit
-    l.sx[i] = l.sy[i] = std::numeric_limits<double>::quiet_NaN();  // never equals the state
-    l.keepAt[i] = -1;
-    l.alive[i] = 0;
+    const int n = std::popcount(want);
+    const int k = n < feed.Left() ? n : feed.Left();
+    Bits take = want;
+    for (int extra = n - k; extra > 0; --extra) take &= ~(Bits{1} << (63 - std::countl_zero(take)));
+    Place(l, take, feed.X(), feed.Y(), feed.Index(), t);
+    feed.Take(k);
+    want &= ~take;
+  }
+  // Lanes left empty: they can never reach the limit.
+  for (Bits m = want; m != 0; m &= m - 1) {
+    const int i = Lowest(m);
+    l.start[i] = std::numeric_limits<double>::infinity();
     l.pixel[i] = -1;
-  };
+  }
+  const Bits filled = wanted & ~want;
+  l.live |= filled;
+  w.live += std::popcount(filled);
+  return want;
+}
 
-  VD x[NV], y[NV], xx[NV], yy[NV], r2[NV], cnt[NV], sx[NV], sy[NV], keepAt[NV];
-  MD alive[NV];
-  auto load = [&](int v) {
-    const Lanes& l = lanes[v];
+// Gives the empty lanes of `lanes` of vector v the state of a lane that holds a pixel (of
+// the same vector if it has one), so that they follow a real orbit and stop only when it
+// does. Nothing to copy when no lane holds a pixel: the thread is then done.
+void Mirror(Worker& w, int v, Bits lanes) {
+  Lanes& l = w.lanes[v];
+  const Lanes* from = l.live ? &l : nullptr;
+  for (int u = 0; !from && u < w.vectors; ++u)
+    if (w.lanes[u].live) from = &w.lanes[u];
+  if (!from) return;
+  const int j = Lowest(from->live);
+  for (Bits m = lanes; m != 0; m &= m - 1) {
+    const int i = Lowest(m);
+    l.x[i] = from->x[j];
+    l.y[i] = from->y[j];
+    l.xx[i] = from->xx[j];
+    l.yy[i] = from->yy[j];
+    l.sx[i] = from->sx[j];
+    l.sy[i] = from->sy[j];
+  }
+}
+
+// Ends the pixels of the lanes of `done`: writes their counts, and tallies their steps (the
+// steps the lane ran, `age`) and the largest escaping count.
+void Count(Worker& w, Lanes& l, Bits done, VD count, VD age, hn::Mask<D> escaped) {
+  const D d;
+  const auto m = MaskOf(done);
+  int* counts = w.s.counts;
+#if HWY_TARGET <= HWY_AVX3
+  // Whole numbers well inside both ranges: converted as they are.
+  const __m512i index = _mm512_cvttpd_epi64(hn::Load(d, l.pixel).raw);
+  const __m256i value = _mm512_cvttpd_epi32(count.raw);
+  _mm512_mask_i64scatter_epi32(counts, static_cast<__mmask8>(done), index, value, 4);
+#else
+  alignas(64) double c[kMaxLanes];
+  hn::Store(count, d, c);
+  for (Bits b = done; b != 0; b &= b - 1) {
+    const int i = Lowest(b);
+    counts[static_cast<std::int64_t>(l.pixel[i])] = static_cast<int>(c[i]);
+  }
+#endif
+  hn::Store(hn::IfThenElse(hn::And(m, escaped), hn::Max(hn::Load(d, w.largest), count), hn::Load(d, w.largest)), d,
+            w.largest);
+  hn::Store(hn::Add(hn::Load(d, w.steps), hn::IfThenElseZero(m, age)), d, w.steps);
+  l.live &= ~done;
+  w.live -= std::popcount(done);
+}
+
+// Vector v after step t, in memory with the state before the step in ox, oy: the lanes of
+// `undecided` are stepped again in extended precision, then every lane that escaped, turned
+// NaN or met its kept state ends, and its lane takes the next pixel.
+HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
+  const D d;
+  Lanes& l = w.lanes[v];
+  const Bits undecided = l.undecided;
+  RenderStats& stats = w.tally.stats;
+  const bool periodicity = w.s.periodicity;
+  const Bits all = AllLanes();
+  Bits nan = 0;
+  if (HWY_UNLIKELY(undecided != 0)) {
+    for (Bits m = undecided; m != 0; m &= m - 1) {
+      const int i = Lowest(m);
+      const Point p = MapStep(w.s.job.coef, Point{static_cast<float>(l.ox[i]), static_cast<float>(l.oy[i])});
+      l.x[i] = p.x;
+      l.y[i] = p.y;
+      l.xx[i] = static_cast<double>(p.x) * p.x;
+      l.yy[i] = static_cast<double>(p.y) * p.y;
+      if (std::isnan(p.x) || std::isnan(p.y)) nan |= Bits{1} << i;
+      if ((l.live >> i) & 1) ++stats.stepFallbacks;
+    }
+  }
+  VD x = hn::Load(d, l.x), y = hn::Load(d, l.y), xx = hn::Load(d, l.xx), yy = hn::Load(d, l.yy);
+  const VD r2 = hn::Add(xx, yy);
+  const VD bound = hn::Set(d, kBound);
+  Bits escaped = BitsOf(d, hn::Gt(r2, bound));
+  const Bits edge = BitsOf(d, hn::Eq(r2, bound));
+  if (HWY_UNLIKELY(edge != 0)) {
+    for (Bits m = edge & l.live; m != 0; m &= m - 1) {
+      const int i = Lowest(m);
+      if (Escaped(Point{static_cast<float>(l.x[i]), static_cast<float>(l.y[i])})) escaped |= Bits{1} << i;
+      ++stats.escapeFallbacks;
+    }
+  }
+  VD sx, sy;
+  Bits cycle = 0;
+  if (periodicity) {
+    sx = hn::Load(d, l.sx);
+    sy = hn::Load(d, l.sy);
+    cycle = BitsOf(d, hn::And(hn::Eq(x, sx), hn::Eq(y, sy)));
+  }
+  const Bits stopped = escaped | edge | nan | cycle;
+  const Bits done = (escaped | nan | cycle) & l.live;
+  if (done != 0) {
+    stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped));
+    const VD start = hn::Load(d, l.start);
+    const VD age = hn::Sub(now, start);
+    const auto escapedMask = MaskOf(escaped);
+    const VD count = hn::IfThenElse(escapedMask, hn::Sub(age, hn::Set(d, 1.0)), limit);
+    Count(w, l, done, count, age, escapedMask);
+    PixelFeed& feed = w.feed;
+    const int k = std::popcount(done);
+    if (HWY_LIKELY(feed.Left() >= k && feed.Finite())) {
+      // The common case: the run has a pixel for every ended lane. Spread in registers.
+      const auto m = MaskOf(done);
+      const VD nx = ExpandLoad(done, feed.X());
+      const VD ny = hn::Set(d, feed.Y());
+      x = hn::IfThenElse(m, nx, x);
+      y = hn::IfThenElse(m, ny, y);
+      xx = hn::IfThenElse(m, hn::Mul(nx, nx), xx);
+      yy = hn::IfThenElse(m, hn::Mul(ny, ny), yy);
+      StoreWhole(hn::IfThenElse(m, now, start), l.start);
+      StoreWhole(hn::IfThenElse(m, hn::Add(hn::Set(d, static_cast<double>(feed.Index())), ExpandLoad(done, kRank)),
+                                hn::Load(d, l.pixel)),
+                 l.pixel);
+      if (periodicity) {
+        sx = hn::IfThenElse(m, nx, sx);
+        sy = hn::IfThenElse(m, ny, sy);
+        StoreWhole(hn::IfThenElse(m, hn::Set(d, static_cast<double>(t + FirstKeep)), hn::Load(d, l.keepAt)), l.keepAt);
+      }
+      StoreWhole(x, l.x);
+      StoreWhole(y, l.y);
+      StoreWhole(xx, l.xx);
+      StoreWhole(yy, l.yy);
+      if (periodicity) {
+        StoreWhole(sx, l.sx);
+        StoreWhole(sy, l.sy);
+      }
+      feed.Take(k);
+      l.live |= done;
+      w.live += k;
+    } else {
+      const Bits empty = Refill(w, l, done, t);
+      if (empty) Mirror(w, v, empty);
+    }
+  }
+  // Empty lanes whose borrowed orbit stopped borrow another.
+  const Bits again = stopped & ~l.live & all;
+  if (HWY_UNLIKELY(again != 0)) Mirror(w, v, again);
+}
+
+// Every vector in memory after step t, some of them needing attention (see AttendTo).
+HWY_NOINLINE void Attend(Worker& w, std::int64_t t) {
+  const D d;
+  const VD now = hn::Set(d, static_cast<double>(t)), limit = hn::Set(d, w.s.job.maxIter);
+  for (int v = 0; v < w.vectors; ++v) AttendTo(w, v, t, now, limit);
+}
+
+std::int64_t NextLimit(const Worker& w) {
+  const D d;
+  VD first = hn::Set(d, std::numeric_limits<double>::infinity());
+  for (int v = 0; v < w.vectors; ++v) first = hn::Min(first, hn::Load(d, w.lanes[v].start));
+  const double start = hn::GetLane(hn::MinOfLanes(d, first));
+  return start == std::numeric_limits<double>::infinity() ? std::numeric_limits<std::int64_t>::max()
+                                                          : static_cast<std::int64_t>(start) + w.s.job.maxIter;
+}
+
+// Every vector in memory after step t: the pixels that have run maxIter steps end with the
+// limit and their lanes take the next pixels.
+HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
+  const D d;
+  const int maxIter = w.s.job.maxIter;
+  const VD started = hn::Set(d, static_cast<double>(t - maxIter));
+  for (int v = 0; v < w.vectors; ++v) {
+    Lanes& l = w.lanes[v];
+    const Bits done = BitsOf(d, hn::Eq(hn::Load(d, l.start), started)) & l.live;
+    if (done == 0) continue;
+    Count(w, l, done, hn::Set(d, maxIter), hn::Set(d, maxIter), hn::FirstN(d, 0));
+    const Bits empty = Refill(w, l, done, t);
+    if (empty) Mirror(w, v, empty);
+  }
+  w.nextLimit = NextLimit(w);
+}
+
+template <unsigned Terms, bool Periodicity, int NV>
+HWY_NOINLINE void RunLanes(Worker& w) {
+  const D d;
+  const DF df;
+  const RenderShared& s = w.s;
+  // The coefficients and radius factors are read from memory for each vector's step (as
+  // operands of the multiply-adds): held in registers they would push the lanes' state out.
+  const double* coef = s.coef;
+  const double* radius = s.radius;
+  const double* bounds = &kBound;
+  VD x[NV], y[NV], xx[NV], yy[NV], sx[NV], sy[NV];
+  const auto load = [&](int v) {
+    const Lanes& l = w.lanes[v];
     x[v] = hn::Load(d, l.x);
     y[v] = hn::Load(d, l.y);
     xx[v] = hn::Load(d, l.xx);
     yy[v] = hn::Load(d, l.yy);
-    r2[v] = hn::Load(d, l.r2);
-    cnt[v] = hn::Load(d, l.cnt);
     if (Periodicity) {
       sx[v] = hn::Load(d, l.sx);
       sy[v] = hn::Load(d, l.sy);
-      keepAt[v] = hn::Load(d, l.keepAt);
     }
-    alive[v] = hn::Gt(hn::Load(d, l.alive), hn::Zero(d));
   };
-  auto store = [&](int v) {
-    Lanes& l = lanes[v];
+  const auto store = [&](int v) {
+    Lanes& l = w.lanes[v];
     hn::Store(x[v], d, l.x);
     hn::Store(y[v], d, l.y);
     hn::Store(xx[v], d, l.xx);
     hn::Store(yy[v], d, l.yy);
-    hn::Store(r2[v], d, l.r2);
-    hn::Store(cnt[v], d, l.cnt);
     if (Periodicity) {
       hn::Store(sx[v], d, l.sx);
       hn::Store(sy[v], d, l.sy);
-      hn::Store(keepAt[v], d, l.keepAt);
     }
   };
+#pragma GCC unroll 4
+  for (int v = 0; v < NV; ++v) load(v);
 
-  int live[NV];  // lanes holding a pixel, per vector
-  auto countLive = [&](int v) {
-    live[v] = 0;
-    for (std::size_t i = 0; i < N; ++i) live[v] += lanes[v].alive[i] != 0;
-  };
-  for (int v = 0; v < NV; ++v) {
-    for (std::size_t i = 0; i < N; ++i) refill(lanes[v], i);
-    load(v);
-    countLive(v);
-  }
-
-  for (;;) {
-    VD nx[NV], ny[NV];
-    MD certain[NV];
+  for (std::int64_t t = 1;; ++t) {
+    hn::Mask<DF> certain[NV];
+    bool attention = false;
 #pragma GCC unroll 4
     for (int v = 0; v < NV; ++v) {
-      const VD xy = hn::Mul(x[v], y[v]);
-      const VD ax = hn::Abs(x[v]);
-      const VD ay = hn::Abs(y[v]);
-      const VD axy = hn::Abs(xy);
-      // New x: the sum, its error radius, and the float each end of the interval rounds to.
-      VD a = hn::MulAdd(c4, y[v], c5);
-      a = hn::MulAdd(c3, x[v], a);
-      a = hn::MulAdd(c2, xy, a);
-      a = hn::MulAdd(c1, yy[v], a);
-      a = hn::MulAdd(c0, xx[v], a);
-      VD r = hn::MulAdd(rx4, ay, rx5);
-      r = hn::MulAdd(rx3, ax, r);
-      r = hn::MulAdd(rx2, axy, r);
-      r = hn::MulAdd(rx1, yy[v], r);
-      r = hn::MulAdd(rx0, xx[v], r);
-      const VD alo = hn::PromoteTo(d, hn::DemoteTo(df, hn::Sub(a, r)));
-      const VD ahi = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(a, r)));
-      // New y, the same way with c6..c11.
-      VD b = hn::MulAdd(c10, y[v], c11);
-      b = hn::MulAdd(c9, x[v], b);
-      b = hn::MulAdd(c8, xy, b);
-      b = hn::MulAdd(c7, yy[v], b);
-      b = hn::MulAdd(c6, xx[v], b);
-      VD q = hn::MulAdd(ry4, ay, ry5);
-      q = hn::MulAdd(ry3, ax, q);
-      q = hn::MulAdd(ry2, axy, q);
-      q = hn::MulAdd(ry1, yy[v], q);
-      q = hn::MulAdd(ry0, xx[v], q);
-      const VD blo = hn::PromoteTo(d, hn::DemoteTo(df, hn::Sub(b, q)));
-      const VD bhi = hn::PromoteTo(d, hn::DemoteTo(df, hn::Add(b, q)));
-      nx[v] = alo;
-      ny[v] = blo;
+      // The state before the step, for a step the scalar code has to redo.
+      hn::Store(x[v], d, w.lanes[v].ox);
+      hn::Store(y[v], d, w.lanes[v].oy);
+      asm("" : "+r"(coef), "+r"(radius), "+r"(bounds));
+      const VD c0 = hn::Set(d, coef[0]), c1 = hn::Set(d, coef[1]), c2 = hn::Set(d, coef[2]);
+      const VD c3 = hn::Set(d, coef[3]), c4 = hn::Set(d, coef[4]), c5 = hn::Set(d, coef[5]);
+      const VD c6 = hn::Set(d, coef[6]), c7 = hn::Set(d, coef[7]), c8 = hn::Set(d, coef[8]);
+      const VD c9 = hn::Set(d, coef[9]), c10 = hn::Set(d, coef[10]), c11 = hn::Set(d, coef[11]);
+      const VD k0 = hn::Set(d, radius[0]), k1 = hn::Set(d, radius[1]), k2 = hn::Set(d, radius[2]);
+      const VD k3 = hn::Set(d, radius[3]), k4 = hn::Set(d, radius[4]), k5 = hn::Set(d, radius[5]);
+      const VD k6 = hn::Set(d, radius[6]), k7 = hn::Set(d, radius[7]), k8 = hn::Set(d, radius[8]);
+      const VD k9 = hn::Set(d, radius[9]), k10 = hn::Set(d, radius[10]), k11 = hn::Set(d, radius[11]);
+      const VD bound = hn::Set(d, *bounds);
+      // Both new coordinates with their error radii, over the present terms, innermost first.
+      VD a = c5, r = k5, b = c11, q = k11;
+      if constexpr ((Terms & TermY) != 0) {
+        const VD ay = hn::Abs(y[v]);
+        a = hn::MulAdd(c4, y[v], a);
+        r = hn::MulAdd(k4, ay, r);
+        b = hn::MulAdd(c10, y[v], b);
+        q = hn::MulAdd(k10, ay, q);
+      }
+      if constexpr ((Terms & TermX) != 0) {
+        const VD ax = hn::Abs(x[v]);
+        a = hn::MulAdd(c3, x[v], a);
+        r = hn::MulAdd(k3, ax, r);
+        b = hn::MulAdd(c9, x[v], b);
+        q = hn::MulAdd(k9, ax, q);
+      }
+      if constexpr ((Terms & TermXY) != 0) {
+        const VD xy = hn::Mul(x[v], y[v]);
+        const VD axy = hn::Abs(xy);
+        a = hn::MulAdd(c2, xy, a);
+        r = hn::MulAdd(k2, axy, r);
+        b = hn::MulAdd(c8, xy, b);
+        q = hn::MulAdd(k8, axy, q);
+      }
+      if constexpr ((Terms & TermYY) != 0) {
+        a = hn::MulAdd(c1, yy[v], a);
+        r = hn::MulAdd(k1, yy[v], r);
+        b = hn::MulAdd(c7, yy[v], b);
+        q = hn::MulAdd(k7, yy[v], q);
+      }
+      if constexpr ((Terms & TermXX) != 0) {
+        a = hn::MulAdd(c0, xx[v], a);
+        r = hn::MulAdd(k0, xx[v], r);
+        b = hn::MulAdd(c6, xx[v], b);
+        q = hn::MulAdd(k6, xx[v], q);
+      }
+      // The floats each end of the two intervals rounds to; decided where they agree.
+      const auto alo = hn::DemoteTo(df, hn::Sub(a, r)), ahi = hn::DemoteTo(df, hn::Add(a, r));
+      const auto blo = hn::DemoteTo(df, hn::Sub(b, q)), bhi = hn::DemoteTo(df, hn::Add(b, q));
       certain[v] = hn::And(hn::Eq(alo, ahi), hn::Eq(blo, bhi));
-    }
-
-#pragma GCC unroll 4
-    for (int v = 0; v < NV; ++v) {
-      if (HWY_UNLIKELY(!hn::AllTrue(d, hn::Or(certain[v], hn::Not(alive[v]))))) {
-        // Redo the undecided lanes' step in extended precision.
-        alignas(64) double ox[kMaxLanes], oy[kMaxLanes], tx[kMaxLanes], ty[kMaxLanes];
-        alignas(64) std::uint8_t bits[8] = {};
-        hn::Store(x[v], d, ox);
-        hn::Store(y[v], d, oy);
-        hn::Store(nx[v], d, tx);
-        hn::Store(ny[v], d, ty);
-        hn::StoreMaskBits(d, hn::AndNot(certain[v], alive[v]), bits);
-        for (std::size_t i = 0; i < N; ++i) {
-          if (!((bits[i / 8] >> (i % 8)) & 1)) continue;
-          const Point p = MapStep(job.coef, Point{static_cast<float>(ox[i]), static_cast<float>(oy[i])});
-          tx[i] = p.x;
-          ty[i] = p.y;
-          ++tally.stats.stepFallbacks;
-        }
-        nx[v] = hn::Load(d, tx);
-        ny[v] = hn::Load(d, ty);
-      }
-    }
-
-#pragma GCC unroll 4
-    for (int v = 0; v < NV; ++v) {
-      x[v] = nx[v];
-      y[v] = ny[v];
-      xx[v] = hn::Mul(nx[v], nx[v]);
-      yy[v] = hn::Mul(ny[v], ny[v]);
-      r2[v] = hn::Add(xx[v], yy[v]);
-      cnt[v] = hn::Add(cnt[v], one);
-      const MD escaped = hn::Gt(r2[v], bound);
-      const MD edge = hn::Eq(r2[v], bound);
-      MD stop = hn::Or(hn::Or(escaped, edge), hn::Eq(cnt[v], limit));
-      MD cycle;
-      if (Periodicity) {
-        cycle = hn::And(hn::Eq(x[v], sx[v]), hn::Eq(y[v], sy[v]));
-        stop = hn::Or(stop, cycle);
-        const MD keep = hn::Eq(cnt[v], keepAt[v]);
-        sx[v] = hn::IfThenElse(keep, x[v], sx[v]);
-        sy[v] = hn::IfThenElse(keep, y[v], sy[v]);
-        keepAt[v] = hn::IfThenElse(keep, hn::Add(keepAt[v], keepAt[v]), keepAt[v]);
-      }
-      if (HWY_LIKELY(hn::AllFalse(d, hn::And(stop, alive[v])))) continue;
-      // Some lane ends: settle the undecided escape tests, finish and refill.
-      alignas(64) std::uint8_t escBits[8] = {}, edgeBits[8] = {}, cycBits[8] = {};
-      hn::StoreMaskBits(d, escaped, escBits);
-      hn::StoreMaskBits(d, edge, edgeBits);
-      if (Periodicity) hn::StoreMaskBits(d, cycle, cycBits);
+      x[v] = hn::PromoteTo(d, alo);
+      y[v] = hn::PromoteTo(d, blo);
+      xx[v] = hn::Mul(x[v], x[v]);
+      yy[v] = hn::Mul(y[v], y[v]);
+      auto stop = hn::Ge(hn::Add(xx[v], yy[v]), bound);
+      if constexpr (Periodicity) stop = hn::Or(stop, hn::And(hn::Eq(x[v], sx[v]), hn::Eq(y[v], sy[v])));
+      attention |= !hn::AllTrue(df, certain[v]) | !hn::AllFalse(d, stop);
+      // In memory too, at no cost to the arithmetic: should a lane need attention, the state
+      // need not be kept in registers past the test.
       store(v);
-      Lanes& l = lanes[v];
-      for (std::size_t i = 0; i < N; ++i) {
-        if (l.alive[i] == 0) continue;
-        const auto bit = [&](const std::uint8_t* b) { return ((b[i / 8] >> (i % 8)) & 1) != 0; };
-        bool out = bit(escBits);
-        if (bit(edgeBits)) {
-          out = Escaped(Point{static_cast<float>(l.x[i]), static_cast<float>(l.y[i])});
-          ++tally.stats.escapeFallbacks;
-        }
-        const int steps = static_cast<int>(l.cnt[i]);
-        int result;
-        if (out) {
-          result = steps - 1;
-        } else if (steps == maxIter) {
-          result = maxIter;
-        } else if (Periodicity && bit(cycBits)) {
-          result = maxIter;
-          ++tally.stats.cyclesFound;
-        } else {
-          continue;
-        }
-        tally.stats.laneSteps += static_cast<std::uint64_t>(steps);
-        Finish(s, tally, l.pixel[i], result);
-        refill(l, i);
-      }
-      load(v);
-      countLive(v);
     }
-    int anyLive = 0;
-    for (int v = 0; v < NV; ++v) anyLive += live[v];
-    if (anyLive == 0) return;
+    if (HWY_UNLIKELY(attention)) {
+#pragma GCC unroll 4
+      for (int v = 0; v < NV; ++v) w.lanes[v].undecided = BitsOf(df, hn::Not(certain[v])) & AllLanes();
+      Attend(w, t);
+#pragma GCC unroll 4
+      for (int v = 0; v < NV; ++v) load(v);
+    }
+    if constexpr (Periodicity) {
+      if ((t & (KeepEvery - 1)) == 0) {
+        const VD now = hn::Set(d, static_cast<double>(t));
+#pragma GCC unroll 4
+        for (int v = 0; v < NV; ++v) {
+          Lanes& l = w.lanes[v];
+          const VD keepAt = hn::Load(d, l.keepAt);
+          const auto keep = hn::Le(keepAt, now);
+          sx[v] = hn::IfThenElse(keep, x[v], sx[v]);
+          sy[v] = hn::IfThenElse(keep, y[v], sy[v]);
+          // The next keep when the pixel has run twice as long as now.
+          hn::Store(hn::IfThenElse(keep, hn::Sub(hn::Add(now, now), hn::Load(d, l.start)), keepAt), d, l.keepAt);
+        }
+      }
+    }
+    if (HWY_UNLIKELY(t == w.nextLimit)) {
+#pragma GCC unroll 4
+      for (int v = 0; v < NV; ++v) store(v);
+      LimitReached(w, t);
+#pragma GCC unroll 4
+      for (int v = 0; v < NV; ++v) load(v);
+      attention = true;
+    }
+    if (attention && w.live == 0) return;
   }
 }
+
+using RunFn = void (*)(Worker&);
+
+template <bool Periodicity, std::size_t... Terms>
+constexpr std::array<RunFn, sizeof...(Terms)> RunTable(std::index_sequence<Terms...>) {
+  return {{&RunLanes<static_cast<unsigned>(Terms), Periodicity, VectorsFor(Periodicity)>...}};
+}
+
+constexpr std::array<RunFn, EveryTerm + 1> kRunPlain = RunTable<false>(std::make_index_sequence<EveryTerm + 1>());
+constexpr std::array<RunFn, EveryTerm + 1> kRunCycles = RunTable<true>(std::make_index_sequence<EveryTerm + 1>());
 
 }  // namespace
 
 void RunLanesHere(RenderShared& s, WorkerTally& tally) {
-  if (s.periodicity) {
-    RunLanes<kVectorsCycles, true>(s, tally);
-  } else {
-    RunLanes<kVectors, false>(s, tally);
+  const D d;
+  Worker w(s, tally);
+  w.vectors = VectorsFor(s.periodicity);
+  for (int v = 0; v < w.vectors; ++v) {
+    Lanes& l = w.lanes[v];
+    for (double* field : {l.x, l.y, l.xx, l.yy, l.ox, l.oy, l.sx, l.sy, l.keepAt})
+      hn::Store(hn::Zero(d), d, field);
+    hn::Store(hn::Set(d, std::numeric_limits<double>::infinity()), d, l.start);
+    hn::Store(hn::Set(d, -1.0), d, l.pixel);
+    l.live = 0;
   }
+  Bits empty[kMaxVectors];
+  for (int v = 0; v < w.vectors; ++v) empty[v] = Refill(w, w.lanes[v], AllLanes(), 0);
+  if (w.live == 0) return;
+  for (int v = 0; v < w.vectors; ++v)
+    if (empty[v]) Mirror(w, v, empty[v]);
+  w.nextLimit = NextLimit(w);
+  (s.periodicity ? kRunCycles : kRunPlain)[s.terms & EveryTerm](w);
+  const int largest = static_cast<int>(hn::GetLane(hn::MaxOfLanes(d, hn::Load(d, w.largest))));
+  if (largest > tally.largest) tally.largest = largest;
+  alignas(64) double steps[kMaxLanes];
+  hn::Store(hn::Load(d, w.steps), d, steps);
+  for (std::size_t i = 0; i < hn::Lanes(d); ++i) tally.stats.laneSteps += static_cast<std::uint64_t>(steps[i]);
 }
 
 int LanesHere() { return static_cast<int>(hn::Lanes(hn::ScalableTag<double>())); }

@@ -84,7 +84,7 @@ class PixelFeed {
   double Y() const { return y_; }
   std::int64_t Index() const { return rowBase_ + px_; }
   // Whether every start point of the run is finite; if not, they are taken one by one.
-  bool Finite() const { return finiteX_ && std::isfinite(y_); }
+  bool Finite() const { return finite_; }
   void Take(int n) { px_ += n; }
 
   // Moves on to the next row of the block, or the first row of the next block; false when the
@@ -143,6 +143,7 @@ class PixelFeed {
     end_ = colEnd_;
     rowBase_ = static_cast<std::int64_t>(row) * j.width;
     y_ = PixelToPlane(0, j.firstRow + row, j.width, j.height, j.scale, j.centreX, j.centreY).y;
+    finite_ = finiteX_ && std::isfinite(y_);
   }
 
   RenderShared& s_;
@@ -152,7 +153,8 @@ class PixelFeed {
   int px_ = 0, end_ = 0;
   std::int64_t rowBase_ = 0;
   double y_ = 0;
-  bool finiteX_ = true;
+  bool finiteX_ = true;  // every start x of the block's columns
+  bool finite_ = true;   // and the row's start y too
   double xs_[TileWidth + MaxVectorLanes] = {};
 };
 
