@@ -510,11 +510,7 @@ HWY_NOINLINE void RunLanes(Worker& w) {
     hn::Store(x[v], d, l.x);
     hn::Store(y[v], d, l.y);
     hn::Store(xx[v], d, l.xx);
-    hn::Store(yy[v], d, l.yy);
-    if (Periodicity) {
-      hn::Store(sx[v], d, l.sx);
-      hn::Store(sy[v], d, l.sy);
-    }
+    hn::Store(yy[v], d, l.yy);  // the kept state is stored where it changes
   };
 #pragma GCC unroll 4
   for (int v = 0; v < NV; ++v) load(v);
@@ -605,6 +601,8 @@ HWY_NOINLINE void RunLanes(Worker& w) {
           const auto keep = hn::Le(keepAt, now);
           sx[v] = hn::IfThenElse(keep, x[v], sx[v]);
           sy[v] = hn::IfThenElse(keep, y[v], sy[v]);
+          hn::Store(sx[v], d, l.sx);
+          hn::Store(sy[v], d, l.sy);
           // The next keep when the pixel has run twice as long as now.
           hn::Store(hn::IfThenElse(keep, hn::Sub(hn::Add(now, now), hn::Load(d, l.start)), keepAt), d, l.keepAt);
         }
