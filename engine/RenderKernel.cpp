@@ -61,9 +61,10 @@
 //     point is at least 3.4e38 from the origin with a finite other coordinate, so it
 //     escapes at once whichever of the two it is; the count is the same, the point is not
 //     stepped again. The vector code therefore never steps a state holding an infinity or
-//     NaN: a redone step that gives NaN ends its pixel at the limit at once (NaN never
-//     passes the escape test, and stays NaN, see ContinueScalar), and start points that
-//     are not finite and maps whose coefficients are not finite go to the scalar code whole.
+//     NaN: start points that are not finite and maps whose coefficients are not finite go
+//     to the scalar code whole, and a step redone in scalar code from a finite state with
+//     finite coefficients is never NaN either (every product and sum is finite in extended
+//     precision, below 2^400, and rounds to a float or to an infinity).
 //
 // The escape test. The reference computes X = x*x + y*y of the stored floats in extended
 // precision: both squares are exact (48 bits) and the sum rounds once, then X > 1e6. In
@@ -359,8 +360,8 @@ void Count(Worker& w, Lanes& l, Bits done, VD count, VD age, hn::Mask<D> escaped
 }
 
 // Vector v after step t, in memory with the state before the step in ox, oy: the lanes of
-// `undecided` are stepped again in extended precision, then every lane that escaped, turned
-// NaN or met its kept state ends, and its lane takes the next pixel.
+// `undecided` are stepped again in extended precision, then every lane that escaped or met
+// its kept state ends, and its lane takes the next pixel.
 HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
   const D d;
   Lanes& l = w.lanes[v];
@@ -368,7 +369,6 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
   RenderStats& stats = w.tally.stats;
   const bool periodicity = w.s.periodicity;
   const Bits all = AllLanes();
-  Bits nan = 0;
   if (HWY_UNLIKELY(undecided != 0)) {
     for (Bits m = undecided; m != 0; m &= m - 1) {
       const int i = Lowest(m);
@@ -377,7 +377,6 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
       l.y[i] = p.y;
       l.xx[i] = static_cast<double>(p.x) * p.x;
       l.yy[i] = static_cast<double>(p.y) * p.y;
-      if (std::isnan(p.x) || std::isnan(p.y)) nan |= Bits{1} << i;
       if ((l.live >> i) & 1) ++stats.stepFallbacks;
     }
   }
@@ -400,8 +399,8 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
     sy = hn::Load(d, l.sy);
     cycle = BitsOf(d, hn::And(hn::Eq(x, sx), hn::Eq(y, sy)));
   }
-  const Bits stopped = escaped | edge | nan | cycle;
-  const Bits done = (escaped | nan | cycle) & l.live;
+  const Bits stopped = escaped | edge | cycle;
+  const Bits done = (escaped | cycle) & l.live;
   if (done != 0) {
     stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped));
     const VD start = hn::Load(d, l.start);

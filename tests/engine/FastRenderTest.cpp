@@ -144,6 +144,46 @@ TEST(FastRender, ThousandsOfRandomMapsViewsAndLimits) {
   }
 }
 
+// The kernel leaves out the terms whose two coefficients are zero: every set of present
+// terms (x^2, y^2, xy, x, y; the constant is always worked), each on every instruction set,
+// with periodicity on and off and 1 to 3 threads. A term present in one coordinate only, and
+// zeros of either sign, on the way.
+TEST(FastRender, EverySetOfPresentTermsMatchesTheReference) {
+  std::mt19937 rng(7031);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  const std::vector<Config> configs = Configs();
+  const int sizes[][2] = {{37, 23}, {130, 3}, {5, 41}};
+  for (unsigned terms = 0; terms < 32; ++terms) {
+    for (std::size_t c = 0; c < configs.size(); ++c) {
+      float coef[12];
+      for (int i = 0; i < 6; ++i) {
+        const bool present = i == 5 || ((terms >> i) & 1) != 0;
+        coef[i] = present ? static_cast<float>(uniform(-1.2, 1.2)) : 0.0f;
+        coef[i + 6] = present ? static_cast<float>(uniform(-1.2, 1.2)) : -0.0f;
+        // Now and then a term of one coordinate only, or no constant.
+        if (present && c % 5 == 1) (c % 2 ? coef[i] : coef[i + 6]) = c % 4 ? 0.0f : -0.0f;
+      }
+      const auto& wh = sizes[c % 3];
+      const int maxIter = 20 + static_cast<int>(c * 37 % 400);
+      const float scale = static_cast<float>(std::pow(10.0, uniform(-2, 0.8)));
+      const float cx = static_cast<float>(uniform(-1, 1)), cy = static_cast<float>(uniform(-1, 1));
+      ASSERT_TRUE(SameAsReference(Job(coef, wh[0], wh[1], maxIter, scale, cx, cy), configs[c])) << "terms " << terms;
+    }
+  }
+}
+
+// Short orbits, the many refills they take, and pictures that end in the middle of a block
+// of rows and columns: the start map and a map with every term, full views.
+TEST(FastRender, ShortOrbitsAcrossBlocksOfRowsAndColumns) {
+  const float everyTerm[12] = {0.59f, 0.76f, -0.26f, 0.24f, -0.61f, -0.75f, 0.75f, 0.33f, 0.98f, 0.73f, -0.29f, -0.89f};
+  const int sizes[][2] = {{257, 19}, {129, 9}, {1, 70}, {300, 2}};
+  for (const Config& c : Configs())
+    for (const auto& wh : sizes) {
+      ASSERT_TRUE(SameAsReference(Job(start::Coef, wh[0], wh[1], 200, start::Scale, 0, 0), c));
+      ASSERT_TRUE(SameAsReference(Job(everyTerm, wh[0], wh[1], 60, 9.9f, 0, 0), c));
+    }
+}
+
 // Cases the double arithmetic cannot decide alone, each worked through the scalar fallback.
 TEST(FastRender, UndecidableStepsAndEscapeTestsFallBackExactly) {
   const float inf = std::numeric_limits<float>::infinity();
