@@ -125,7 +125,6 @@ using VD = hn::Vec<D>;
 using Bits = std::uint64_t;
 
 constexpr std::size_t kMaxLanes = HWY_MAX_BYTES / sizeof(double);
-constexpr int kMaxVectors = 4;
 constexpr double kBound = 1000000.0;
 // The periodicity clock: lanes may keep a new state every KeepEvery steps, first once their
 // pixel has run FirstKeep steps.
@@ -133,14 +132,10 @@ constexpr std::int64_t KeepEvery = 16;
 constexpr std::int64_t FirstKeep = 8;
 
 // Independent vectors per thread: enough to hide the latency of one step's chain of
-// multiply-adds and conversions, few enough to keep the state in registers.
-constexpr int VectorsFor(bool periodicity) {
-#if HWY_TARGET <= HWY_AVX3
-  return periodicity ? 4 : 4;
-#else
-  return periodicity ? 2 : 2;
-#endif
-}
+// multiply-adds and conversions, few enough to keep the state in registers (32 vector
+// registers with AVX-512, 16 below). Measured best with and without periodicity alike (its
+// kept state takes two more registers a vector, which still fit).
+constexpr int kVectors = HWY_TARGET <= HWY_AVX3 ? 4 : 2;
 
 // One vector's lanes in memory, while it needs attention.
 struct Lanes {
@@ -160,11 +155,10 @@ struct Worker {
   WorkerTally& tally;
   PixelFeed feed;
   bool feedDry = false;
-  int vectors = 0;
   int live = 0;  // lanes holding a pixel, in all vectors
   // The first step at which some lane may reach the limit (never later than that).
   std::int64_t nextLimit = 0;
-  Lanes lanes[kMaxVectors];
+  Lanes lanes[kVectors];
   // Per lane: the largest escaping count and the steps of the ended pixels, summed up at the
   // end of the run.
   alignas(64) double largest[kMaxLanes] = {};
@@ -318,7 +312,7 @@ Bits Refill(Worker& w, Lanes& l, Bits want, std::int64_t t) {
 void Mirror(Worker& w, int v, Bits lanes) {
   Lanes& l = w.lanes[v];
   const Lanes* from = l.live ? &l : nullptr;
-  for (int u = 0; !from && u < w.vectors; ++u)
+  for (int u = 0; !from && u < kVectors; ++u)
     if (w.lanes[u].live) from = &w.lanes[u];
   if (!from) return;
   const int j = Lowest(from->live);
@@ -453,13 +447,13 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
 HWY_NOINLINE void Attend(Worker& w, std::int64_t t) {
   const D d;
   const VD now = hn::Set(d, static_cast<double>(t)), limit = hn::Set(d, w.s.job.maxIter);
-  for (int v = 0; v < w.vectors; ++v) AttendTo(w, v, t, now, limit);
+  for (int v = 0; v < kVectors; ++v) AttendTo(w, v, t, now, limit);
 }
 
 std::int64_t NextLimit(const Worker& w) {
   const D d;
   VD first = hn::Set(d, std::numeric_limits<double>::infinity());
-  for (int v = 0; v < w.vectors; ++v) first = hn::Min(first, hn::Load(d, w.lanes[v].start));
+  for (int v = 0; v < kVectors; ++v) first = hn::Min(first, hn::Load(d, w.lanes[v].start));
   const double start = hn::GetLane(hn::MinOfLanes(d, first));
   return start == std::numeric_limits<double>::infinity() ? std::numeric_limits<std::int64_t>::max()
                                                           : static_cast<std::int64_t>(start) + w.s.job.maxIter;
@@ -471,7 +465,7 @@ HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
   const D d;
   const int maxIter = w.s.job.maxIter;
   const VD started = hn::Set(d, static_cast<double>(t - maxIter));
-  for (int v = 0; v < w.vectors; ++v) {
+  for (int v = 0; v < kVectors; ++v) {
     Lanes& l = w.lanes[v];
     const Bits done = BitsOf(d, hn::Eq(hn::Load(d, l.start), started)) & l.live;
     if (done == 0) continue;
@@ -482,8 +476,9 @@ HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
   w.nextLimit = NextLimit(w);
 }
 
-template <unsigned Terms, bool Periodicity, int NV>
+template <unsigned Terms, bool Periodicity>
 HWY_NOINLINE void RunLanes(Worker& w) {
+  constexpr int NV = kVectors;
   const D d;
   const DF df;
   const RenderShared& s = w.s;
@@ -623,7 +618,7 @@ using RunFn = void (*)(Worker&);
 
 template <bool Periodicity, std::size_t... Terms>
 constexpr std::array<RunFn, sizeof...(Terms)> RunTable(std::index_sequence<Terms...>) {
-  return {{&RunLanes<static_cast<unsigned>(Terms), Periodicity, VectorsFor(Periodicity)>...}};
+  return {{&RunLanes<static_cast<unsigned>(Terms), Periodicity>...}};
 }
 
 constexpr std::array<RunFn, EveryTerm + 1> kRunPlain = RunTable<false>(std::make_index_sequence<EveryTerm + 1>());
@@ -634,8 +629,7 @@ constexpr std::array<RunFn, EveryTerm + 1> kRunCycles = RunTable<true>(std::make
 void RunLanesHere(RenderShared& s, WorkerTally& tally) {
   const D d;
   Worker w(s, tally);
-  w.vectors = VectorsFor(s.periodicity);
-  for (int v = 0; v < w.vectors; ++v) {
+  for (int v = 0; v < kVectors; ++v) {
     Lanes& l = w.lanes[v];
     for (double* field : {l.x, l.y, l.xx, l.yy, l.ox, l.oy, l.sx, l.sy, l.keepAt})
       hn::Store(hn::Zero(d), d, field);
@@ -643,10 +637,10 @@ void RunLanesHere(RenderShared& s, WorkerTally& tally) {
     hn::Store(hn::Set(d, -1.0), d, l.pixel);
     l.live = 0;
   }
-  Bits empty[kMaxVectors];
-  for (int v = 0; v < w.vectors; ++v) empty[v] = Refill(w, w.lanes[v], AllLanes(), 0);
+  Bits empty[kVectors];
+  for (int v = 0; v < kVectors; ++v) empty[v] = Refill(w, w.lanes[v], AllLanes(), 0);
   if (w.live == 0) return;
-  for (int v = 0; v < w.vectors; ++v)
+  for (int v = 0; v < kVectors; ++v)
     if (empty[v]) Mirror(w, v, empty[v]);
   w.nextLimit = NextLimit(w);
   (s.periodicity ? kRunCycles : kRunPlain)[s.terms & EveryTerm](w);
