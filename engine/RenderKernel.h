@@ -132,6 +132,7 @@ class PixelFeed {
       std::fill(xs_ + (colEnd_ - col0_), std::end(xs_), 0.0);
     }
     rowEnd_ = std::min(firstRow + TileRows, j.BandRows());
+    FetchCounts(firstRow);
     StartRow(firstRow);
     return true;
   }
@@ -144,6 +145,15 @@ class PixelFeed {
     rowBase_ = static_cast<std::int64_t>(row) * j.width;
     y_ = PixelToPlane(0, j.firstRow + row, j.width, j.height, j.scale, j.centreX, j.centreY).y;
     finite_ = finiteX_ && std::isfinite(y_);
+    if (row + 1 < rowEnd_) FetchCounts(row + 1);
+  }
+
+  // Asks for the counts of a row of the block to be fetched for writing, a row ahead of its
+  // pixels: the rows of a block lie a picture's width apart, where the processor's own
+  // prefetching does not follow, and a write that misses the cache stalls the thread.
+  void FetchCounts(int row) {
+    const std::int64_t base = static_cast<std::int64_t>(row) * s_.job.width;
+    for (int px = col0_; px < colEnd_; px += 16) __builtin_prefetch(s_.counts + base + px, 1);
   }
 
   RenderShared& s_;
