@@ -482,11 +482,11 @@ HWY_NOINLINE void RunLanes(Worker& w) {
   const D d;
   const DF df;
   const RenderShared& s = w.s;
-  // The coefficients and radius factors are read from memory for each vector's step (as
-  // operands of the multiply-adds): held in registers they would push the lanes' state out.
+  // The coefficients and radius factors are read where they are used, which lets the
+  // compiler make them memory operands of the multiply-adds: held in registers they would
+  // push the lanes' state out.
   const double* coef = s.coef;
   const double* radius = s.radius;
-  const double* bounds = &kBound;
   VD x[NV], y[NV], xx[NV], yy[NV], sx[NV], sy[NV];
   const auto load = [&](int v) {
     const Lanes& l = w.lanes[v];
@@ -517,7 +517,6 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       // The state before the step, for a step the scalar code has to redo.
       hn::Store(x[v], d, w.lanes[v].ox);
       hn::Store(y[v], d, w.lanes[v].oy);
-      asm("" : "+r"(coef), "+r"(radius), "+r"(bounds));
       const VD c0 = hn::Set(d, coef[0]), c1 = hn::Set(d, coef[1]), c2 = hn::Set(d, coef[2]);
       const VD c3 = hn::Set(d, coef[3]), c4 = hn::Set(d, coef[4]), c5 = hn::Set(d, coef[5]);
       const VD c6 = hn::Set(d, coef[6]), c7 = hn::Set(d, coef[7]), c8 = hn::Set(d, coef[8]);
@@ -526,7 +525,7 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       const VD k3 = hn::Set(d, radius[3]), k4 = hn::Set(d, radius[4]), k5 = hn::Set(d, radius[5]);
       const VD k6 = hn::Set(d, radius[6]), k7 = hn::Set(d, radius[7]), k8 = hn::Set(d, radius[8]);
       const VD k9 = hn::Set(d, radius[9]), k10 = hn::Set(d, radius[10]), k11 = hn::Set(d, radius[11]);
-      const VD bound = hn::Set(d, *bounds);
+      const VD bound = hn::Set(d, kBound);
       // Both new coordinates with their error radii, over the present terms, innermost first.
       VD a = c5, r = k5, b = c11, q = k11;
       if constexpr ((Terms & TermY) != 0) {
