@@ -243,7 +243,7 @@ VD ExpandLoad(Bits bits, const double* p) {
 
 // Starts the lanes of `take` on consecutive pixels of one row: start x from xs, start y y,
 // the first of them at counts index `index`, at step t.
-void Place(Lanes& l, Bits take, const double* xs, double y, std::int64_t index, std::int64_t t) {
+HWY_INLINE void Place(Lanes& l, Bits take, const double* xs, double y, std::int64_t index, std::int64_t t) {
   const D d;
   const auto m = MaskOf(take);
   const VD nx = ExpandLoad(take, xs);
@@ -260,10 +260,10 @@ void Place(Lanes& l, Bits take, const double* xs, double y, std::int64_t index, 
   put(l.pixel, hn::Add(hn::Set(d, static_cast<double>(index)), ExpandLoad(take, kRank)));
 }
 
-// Puts the next pixels of the feed into the lanes of `want` (lanes holding no pixel) at step
-// t; pixels whose start point is not finite are worked in scalar code on the way. Returns
-// the lanes left empty because the picture is done.
-Bits Refill(Worker& w, Lanes& l, Bits want, std::int64_t t) {
+// Refill (below) where the current run cannot fill every lane: pixels taken from several
+// runs, start points that are not finite (worked in scalar code on the way), the end of the
+// picture.
+HWY_NOINLINE Bits RefillAcrossRuns(Worker& w, Lanes& l, Bits want, std::int64_t t) {
   PixelFeed& feed = w.feed;
   const RenderJob& job = w.s.job;
   const Bits wanted = want;
@@ -304,6 +304,22 @@ Bits Refill(Worker& w, Lanes& l, Bits want, std::int64_t t) {
   l.live |= filled;
   w.live += std::popcount(filled);
   return want;
+}
+
+// Puts the next pixels of the feed into the lanes of `want` (lanes holding no pixel) at step
+// t. Returns the lanes left empty because the picture is done.
+HWY_INLINE Bits Refill(Worker& w, Lanes& l, Bits want, std::int64_t t) {
+  PixelFeed& feed = w.feed;
+  const int n = std::popcount(want);
+  if (HWY_LIKELY(feed.Left() >= n && feed.Finite())) {
+    // The common case: the current run has a pixel for every lane.
+    Place(l, want, feed.X(), feed.Y(), feed.Index(), t);
+    feed.Take(n);
+    l.live |= want;
+    w.live += n;
+    return 0;
+  }
+  return RefillAcrossRuns(w, l, want, t);
 }
 
 // Gives the empty lanes of `lanes` of vector v the state of a lane that holds a pixel (of
@@ -374,8 +390,8 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
       if ((l.live >> i) & 1) ++stats.stepFallbacks;
     }
   }
-  VD x = hn::Load(d, l.x), y = hn::Load(d, l.y), xx = hn::Load(d, l.xx), yy = hn::Load(d, l.yy);
-  const VD r2 = hn::Add(xx, yy);
+  const VD x = hn::Load(d, l.x), y = hn::Load(d, l.y);
+  const VD r2 = hn::Add(hn::Load(d, l.xx), hn::Load(d, l.yy));
   const VD bound = hn::Set(d, kBound);
   Bits escaped = BitsOf(d, hn::Gt(r2, bound));
   const Bits edge = BitsOf(d, hn::Eq(r2, bound));
@@ -386,13 +402,8 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
       ++stats.escapeFallbacks;
     }
   }
-  VD sx, sy;
-  Bits cycle = 0;
-  if (periodicity) {
-    sx = hn::Load(d, l.sx);
-    sy = hn::Load(d, l.sy);
-    cycle = BitsOf(d, hn::And(hn::Eq(x, sx), hn::Eq(y, sy)));
-  }
+  const Bits cycle =
+      periodicity ? BitsOf(d, hn::And(hn::Eq(x, hn::Load(d, l.sx)), hn::Eq(y, hn::Load(d, l.sy)))) : 0;
   const Bits stopped = escaped | edge | cycle;
   const Bits done = (escaped | cycle) & l.live;
   if (done != 0) {
@@ -402,41 +413,7 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
     const auto escapedMask = MaskOf(escaped);
     const VD count = hn::IfThenElse(escapedMask, hn::Sub(age, hn::Set(d, 1.0)), limit);
     Count(w, l, done, count, age, escapedMask);
-    PixelFeed& feed = w.feed;
-    const int k = std::popcount(done);
-    if (HWY_LIKELY(feed.Left() >= k && feed.Finite())) {
-      // The common case: the run has a pixel for every ended lane. Spread in registers.
-      const auto m = MaskOf(done);
-      const VD nx = ExpandLoad(done, feed.X());
-      const VD ny = hn::Set(d, feed.Y());
-      x = hn::IfThenElse(m, nx, x);
-      y = hn::IfThenElse(m, ny, y);
-      xx = hn::IfThenElse(m, hn::Mul(nx, nx), xx);
-      yy = hn::IfThenElse(m, hn::Mul(ny, ny), yy);
-      StoreWhole(hn::IfThenElse(m, now, start), l.start);
-      StoreWhole(hn::IfThenElse(m, hn::Add(hn::Set(d, static_cast<double>(feed.Index())), ExpandLoad(done, kRank)),
-                                hn::Load(d, l.pixel)),
-                 l.pixel);
-      if (periodicity) {
-        sx = hn::IfThenElse(m, nx, sx);
-        sy = hn::IfThenElse(m, ny, sy);
-        StoreWhole(hn::IfThenElse(m, hn::Set(d, static_cast<double>(t + FirstKeep)), hn::Load(d, l.keepAt)), l.keepAt);
-      }
-      StoreWhole(x, l.x);
-      StoreWhole(y, l.y);
-      StoreWhole(xx, l.xx);
-      StoreWhole(yy, l.yy);
-      if (periodicity) {
-        StoreWhole(sx, l.sx);
-        StoreWhole(sy, l.sy);
-      }
-      feed.Take(k);
-      l.live |= done;
-      w.live += k;
-    } else {
-      const Bits empty = Refill(w, l, done, t);
-      if (empty) Mirror(w, v, empty);
-    }
+    if (const Bits empty = Refill(w, l, done, t)) Mirror(w, v, empty);
   }
   // Empty lanes whose borrowed orbit stopped borrow another.
   const Bits again = stopped & ~l.live & all;
