@@ -579,8 +579,6 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       }
     }
     if (HWY_UNLIKELY(t == w.nextLimit)) {
-#pragma GCC unroll 4
-      for (int v = 0; v < NV; ++v) store(v);
       LimitReached(w, t);
 #pragma GCC unroll 4
       for (int v = 0; v < NV; ++v) load(v);
