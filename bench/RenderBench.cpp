@@ -9,8 +9,9 @@
 // per second.
 //
 // Every rate is given per second of wall time and per CPU-second (the process's CPU time over
-// all its threads). The second hardly depends on how busy the machine is, so it is the one to
-// compare between runs; the first is what a user waits for.
+// all its threads). The second leaves out the time the threads waited for a core, so it is the
+// one to compare (within one run: a busy machine still slows each core down); the first is
+// what a user waits for.
 
 #include <benchmark/benchmark.h>
 
@@ -196,22 +197,26 @@ int main(int argc, char** argv) {
   // The floating-point bound of each instruction set: its measured vector multiplies per
   // CPU-second (multiply-adds and adds go at the same rate on the machines these sets run
   // on), times its lanes, over the operations of one step.
-  std::map<std::int64_t, double> bound;
-  for (std::int64_t set : engine::RenderInstructionSets())
-    bound[set] = bench::VectorMultipliesPerCpuSecond(set) * engine::RenderLanes(set) / StepOperations(set);
+  std::map<std::int64_t, double> multiplies, bound;
+  for (std::int64_t set : engine::RenderInstructionSets()) {
+    multiplies[set] = bench::VectorMultipliesPerCpuSecond(set);
+    bound[set] = multiplies[set] * engine::RenderLanes(set) / StepOperations(set);
+  }
   const std::int64_t best = engine::RenderInstructionSets().front();
 
   const auto& m = collector.medians;
   std::printf(
-      "\nMedians. Steps counted as the reference takes them; per CPU-second is over every thread's CPU\n"
-      "time, so it hardly depends on how busy the machine is. The reference runs on one thread; on the\n"
-      "large pictures it is timed on an exact 1/64 subsample and its time is extrapolated. ratio: the\n"
-      "fast renderer's steps per CPU-second over the reference's, core for core. fallback: share of\n"
-      "lane-steps redone in scalar code. bound: steps per CPU-second over the floating-point bound\n"
-      "of %s, %.3g steps per CPU-second (%d operations a step; %.3g vector multiplies per\n"
-      "CPU-second measured, %d lanes).\n",
-      engine::RenderInstructionSetName(best), bound[best], StepOperations(best),
-      bench::VectorMultipliesPerCpuSecond(best), engine::RenderLanes(best));
+      "\nMedians. Steps counted as the reference takes them. Per CPU-second is over every thread's CPU\n"
+      "time: it leaves out the time the threads waited for a core, though a busy machine still slows\n"
+      "each core down (shared caches; shared physical cores on a virtual machine), so compare ratios\n"
+      "taken in one run. The reference runs on one thread; on the large pictures it is timed on an\n"
+      "exact 1/64 subsample and its time is extrapolated. ratio: the fast renderer's steps per\n"
+      "CPU-second over the reference's, core for core. fallback: share of lane-steps redone in scalar\n"
+      "code. bound: steps per CPU-second over the floating-point bound of %s, %.3g steps per\n"
+      "CPU-second (%d operations a step of a map with every term; %.3g vector multiplies per\n"
+      "CPU-second measured, %d lanes); a map with fewer terms does less a step, and can come nearer.\n",
+      engine::RenderInstructionSetName(best), bound[best], StepOperations(best), multiplies[best],
+      engine::RenderLanes(best));
   std::printf("%-24s %6s %11s %10s %10s %11s %7s %9s %9s %5s %9s %6s\n", "picture", "cycles", "ref/CPU-s",
               "ref time s", "fast/s", "fast/CPU-s", "ratio", "wall ms", "CPU ms", "cores", "fallback", "bound");
   for (const Picture& p : Pictures()) {
@@ -226,11 +231,14 @@ int main(int argc, char** argv) {
       const auto f = m.find(std::string("fast/") + p.name + (periodicity ? "/cycles on" : "/cycles off"));
       if (f == m.end()) continue;
       const Collector::Median& fm = f->second;
-      std::printf("%-24s %6s %11.3g %10.3f %10.3g %11.3g %6.1fx %9.3f %9.3f %5.2f %9.2e %5.0f%%\n", p.name,
+      // With periodicity on, orbits that cycle end early but their steps are counted whole:
+      // a share of the bound would mean nothing there.
+      char share[16] = "-";
+      if (!periodicity) std::snprintf(share, sizeof share, "%.0f%%", 100 * fm.StepsPerCpuSecond() / bound[best]);
+      std::printf("%-24s %6s %11.3g %10.3f %10.3g %11.3g %6.1fx %9.3f %9.3f %5.2f %9.2e %6s\n", p.name,
                   periodicity ? "on" : "off", ref->second.StepsPerCpuSecond(), refTime, fm.StepsPerSecond(),
                   fm.StepsPerCpuSecond(), fm.StepsPerCpuSecond() / ref->second.StepsPerCpuSecond(), fm.seconds * 1e3,
-                  fm.cpuSeconds * 1e3, fm.cpuSeconds / fm.seconds, fm.fallback,
-                  100 * fm.StepsPerCpuSecond() / bound[best]);
+                  fm.cpuSeconds * 1e3, fm.cpuSeconds / fm.seconds, fm.fallback, share);
     }
   }
   const auto mixedRef = m.find(std::string("reference/") + mixed.name);
