@@ -3,15 +3,20 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFont>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "frontend/qt/KeyCodes.h"
+#include "frontend/qt/Views.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Form.h"
@@ -20,6 +25,8 @@
 namespace qtfront {
 
 namespace {
+constexpr int PreviewSize = 240;
+
 tk::MouseButton ButtonOf(Qt::MouseButton b) {
   if (b == Qt::RightButton) return tk::MouseButton::Right;
   if (b == Qt::MiddleButton) return tk::MouseButton::Middle;
@@ -38,14 +45,30 @@ QString QtFilter(const std::string& filter) {
   }
   return out.join(";;");
 }
+// The picture being saved, scaled down beside the dialog's file list, with its size under it.
+void AddPreview(QFileDialog& box, const tk::Canvas& picture) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;  // a layout of another Qt version: the dialog works without the pane
+  auto* pane = new QWidget(&box);
+  auto* column = new QVBoxLayout(pane);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* image = new QLabel(pane);
+  image->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  image->setAlignment(Qt::AlignCenter);
+  image->setPixmap(QPixmap::fromImage(
+      CanvasImage(picture).scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  image->setMinimumSize(PreviewSize + 4, PreviewSize * 3 / 4 + 4);
+  auto* size = new QLabel(QString("%1 x %2").arg(picture.Width()).arg(picture.Height()), pane);
+  size->setAlignment(Qt::AlignCenter);
+  column->addWidget(image);
+  column->addWidget(size);
+  column->addStretch();
+  // Beside the file list, which stands in the grid's second row.
+  grid->addWidget(pane, 1, grid->columnCount(), 1, 1);
+}
 }  // namespace
 
-QtPlatform::QtPlatform(QApplication& app) : app_(app) {
-  // The windows' texts were laid out in "MS Sans Serif", which Linux desktops lack; the
-  // fallback fontconfig picks (DejaVu Sans) is much wider and cuts texts off at their labels'
-  // edges, so the narrower face with Arial's metrics stands in.
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-}
+QtPlatform::QtPlatform(QApplication& app) : app_(app) {}
 
 QtPlatform::~QtPlatform() {
   timers_.clear();
@@ -88,8 +111,11 @@ void QtPlatform::RunLoop() {
 
 void QtPlatform::Terminate() {
   terminated_ = true;
+  // exit(), not quit(): Qt's quit first asks every window to close and gives up when one
+  // refuses, as a shown coefficients panel does. exit() ends every running loop, the
+  // nested loops of modal windows and message boxes included.
   for (auto& [form, loop] : modalLoops_) loop->quit();
-  app_.quit();
+  QCoreApplication::exit(0);
 }
 
 void QtPlatform::ProcessPendingEvents() {
@@ -154,6 +180,7 @@ void QtPlatform::RepaintNow(tk::Control& control) {
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
+  if (terminated_) return;  // the program is ending: no box would stay up to be read
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
                   QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
@@ -161,12 +188,21 @@ void QtPlatform::ShowMessage(const std::string& text) {
 }
 
 bool QtPlatform::ExecuteSaveDialog(tk::SavePictureDialog& dialog) {
-  const QString start = QDir::current().absoluteFilePath(QString::fromStdString(dialog.FileName));
-  const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Picture", start,
-                                                    QtFilter(dialog.Filter));
+  if (terminated_) return false;
+  // Qt's own dialog, on every desktop, so that it has room for the preview.
+  QFileDialog box(QApplication::activeWindow(), "Save Picture", QString(), QtFilter(dialog.Filter));
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setFileMode(QFileDialog::AnyFile);
+  // It opens in the working folder, offering the name chosen last time.
+  const QFileInfo start(QDir::current().absoluteFilePath(QString::fromStdString(dialog.FileName)));
+  box.setDirectory(dialog.FileName.empty() ? QDir::currentPath() : start.absolutePath());
+  if (!dialog.FileName.empty()) box.selectFile(start.fileName());
+  if (dialog.Picture) AddPreview(box, *dialog.Picture);
+  const bool confirmed = box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty();
   SyncAll();
-  if (name.isEmpty()) return false;
-  dialog.FileName = name.toStdString();
+  if (!confirmed) return false;
+  dialog.FileName = box.selectedFiles().constFirst().toStdString();
   return true;
 }
 

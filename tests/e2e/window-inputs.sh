@@ -41,11 +41,14 @@ shot after-drag
 # map the typed coefficient may leave a picture of one colour, which no limit changes).
 step "docking the coefficients panel (menu item 2, Coefficients) under the main window"
 click_menu 2
+# Under the main window's frame, as wide as the frame (the panel itself has none).
 panel_docked() {
   panel_shown || return 1
-  geometry "$panel"
-  seen="a window at $X,$Y of ${WIDTH}x$HEIGHT"
-  [ "$X,$Y ${WIDTH}x$HEIGHT" = "$mainX,$((mainY + mainH)) ${mainW}x119" ]
+  frame_geometry "$main"
+  local want="$FX,$((FY + FH)) ${FW}x119"
+  frame_geometry "$panel"
+  seen="a window at $FX,$FY of ${FW}x$FH, not $want"
+  [ "$FX,$FY ${FW}x$FH" = "$want" ]
 }
 wait_for 10 "the panel is not docked under the main window" panel_docked
 import -window root "$shots/panel.png"
