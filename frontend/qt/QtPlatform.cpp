@@ -123,7 +123,19 @@ void QtPlatform::ProcessPendingEvents() {
   SyncAll();
 }
 
+QWidget* QtPlatform::DialogParent() const {
+  // Whether a window is active is settled later, by the window manager: the forms' own order
+  // is known at once.
+  const tk::Form* parent = nullptr;
+  for (const tk::Form* f : shownOrder_)
+    if (f->Visible && (f->Modal() || (!parent && f->IsMainForm))) parent = f;
+  FormWindow* window = parent ? WindowOf(*parent) : nullptr;
+  return window ? window : QApplication::activeWindow();
+}
+
 void QtPlatform::FormShown(tk::Form& form) {
+  std::erase(shownOrder_, &form);
+  shownOrder_.push_back(&form);
   auto& window = windows_[&form];
   if (!window) window = std::make_unique<FormWindow>(form, *this);
   window->setWindowModality(form.Modal() ? Qt::ApplicationModal : Qt::NonModal);
@@ -138,6 +150,7 @@ void QtPlatform::FormShown(tk::Form& form) {
 }
 
 void QtPlatform::FormHidden(tk::Form& form) {
+  std::erase(shownOrder_, &form);
   if (FormWindow* w = WindowOf(form)) w->hide();
   auto it = modalLoops_.find(&form);
   if (it != modalLoops_.end()) it->second->quit();
@@ -182,7 +195,7 @@ void QtPlatform::RepaintNow(tk::Control& control) {
 void QtPlatform::ShowMessage(const std::string& text) {
   if (terminated_) return;  // the program is ending: no box would stay up to be read
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
+                  QMessageBox::Ok, DialogParent());
   box.exec();
   SyncAll();
 }
@@ -190,7 +203,7 @@ void QtPlatform::ShowMessage(const std::string& text) {
 bool QtPlatform::ExecuteSaveDialog(tk::SavePictureDialog& dialog) {
   if (terminated_) return false;
   // Qt's own dialog, on every desktop, so that it has room for the preview.
-  QFileDialog box(QApplication::activeWindow(), "Save Picture", QString(), QtFilter(dialog.Filter));
+  QFileDialog box(DialogParent(), "Save Picture", QString(), QtFilter(dialog.Filter));
   box.setOption(QFileDialog::DontUseNativeDialog);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
