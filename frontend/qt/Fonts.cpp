@@ -18,8 +18,8 @@ constexpr int ScaleBase = 26;
 // them whole: a coefficient's twelve characters ("-100.0000000") in the panel's 57-pixel
 // fields, "10.0000000" in the 73-pixel scale field, the splash's lines in their 17-pixel rows.
 constexpr StandIn StandIns[] = {
-    // A bitmap face whose texts ran narrow: the condensed face at 10/13 of the height holds
-    // them (a 13-pixel text becomes 10 pixels, of MS Sans Serif's cap height near enough).
+    // The coefficients panel's fields are the narrowest: the condensed face holds twelve
+    // characters in 57 pixels at 10/13 of the height (13 pixels become 10, 32 become 25).
     {"MS Sans Serif", "Liberation Sans Narrow", 20},
     // Arial Narrow's own metrics; the height is taken as the whole line's (ascent and descent),
     // so a 17-pixel text is 15 pixels to the em.
