@@ -16,8 +16,8 @@
 
 #include "frontend/qt/KeyCodes.h"
 #include "frontend/qt/Views.h"
-#include "toolkit/Canvas.h"
 #include "toolkit/Application.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
@@ -33,18 +33,16 @@ tk::MouseButton ButtonOf(Qt::MouseButton b) {
   return tk::MouseButton::Left;
 }
 
-// "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp" -> Qt's "All (*.bmp *.ico);;Bitmaps (*.bmp)".
+// "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp" -> Qt's filters, each the description as
+// it stands followed by its patterns the way Qt reads them: "All (*.bmp;*.ico) (*.bmp *.ico)".
+// The dialog hides that last part, so the list shows the descriptions alone.
 QString QtFilter(const std::string& filter) {
   QStringList parts = QString::fromStdString(filter).split('|');
   QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i];
-    const int open = description.indexOf('(');
-    if (open >= 0) description = description.left(open).trimmed();
-    out << description + " (" + parts[i + 1].split(';').join(' ') + ")";
-  }
+  for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1].split(';').join(' ') + ")";
   return out.join(";;");
 }
+
 // The picture being saved, scaled down beside the dialog's file list, with its size under it.
 void AddPreview(QFileDialog& box, const tk::Canvas& picture) {
   auto* grid = qobject_cast<QGridLayout*>(box.layout());
@@ -205,6 +203,7 @@ bool QtPlatform::ExecuteSaveDialog(tk::SavePictureDialog& dialog) {
   // Qt's own dialog, on every desktop, so that it has room for the preview.
   QFileDialog box(DialogParent(), "Save Picture", QString(), QtFilter(dialog.Filter));
   box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setOption(QFileDialog::HideNameFilterDetails);
   box.setAcceptMode(QFileDialog::AcceptSave);
   box.setFileMode(QFileDialog::AnyFile);
   // It opens in the working folder, offering the name chosen last time.

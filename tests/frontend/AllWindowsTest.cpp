@@ -1,10 +1,13 @@
-// All the program's windows as real Qt widgets, offscreen. Every text of every window fits its control whole, measured with the fonts the program really
-// loads: the captions and start texts, the number texts the program writes into the fields
-// (a coefficient anywhere in [-100, 100], the scale and the step the sliders and the animation
-// reach) and the counts. Longer texts (the general float text of "New", typed text) show their
-// start, as a field shows any text too long for it.
+// All the program's windows as real Qt widgets, offscreen. Every text of every window fits its
+// control whole, measured with the fonts the program really loads: the captions and start texts,
+// the number texts the program writes into the fields (a coefficient anywhere in [-100, 100],
+// the scale and the step the sliders and the animation reach) and the counts. Longer texts (the
+// general float text of "New", typed text) show their start, as a field shows any text too long
+// for it.
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -38,7 +42,9 @@ void EachControl(tk::Control& parent, const std::function<void(tk::Control&)>& f
   }
 }
 
-double Width(const QWidget* w, const QString& text) { return QFontMetricsF(w->font()).horizontalAdvance(text); }
+double Width(const QWidget* w, const QString& text) {
+  return QFontMetricsF(w->font()).horizontalAdvance(text);
+}
 double LineHeight(const QWidget* w) {
   const QFontMetricsF m(w->font());
   return m.ascent() + m.descent();
@@ -118,7 +124,8 @@ TEST_F(AllWindows, EveryCaptionAndStartTextFits) {
           const QStyle* s = radio->style();
           const int indicator = s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
                                 s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio);
-          EXPECT_LE(indicator + Width(radio, radio->text()), radio->width()) << c.Name << " " << radio->text().toStdString();
+          EXPECT_LE(indicator + Width(radio, radio->text()), radio->width())
+              << c.Name << " " << radio->text().toStdString();
           EXPECT_LE(LineHeight(radio), radio->height()) << c.Name;
         }
         ++checked;
@@ -171,6 +178,30 @@ TEST_F(AllWindows, OnlyWindowsWithACloseBoxTakeTheManagersClose) {
   QApplication::sendEvent(platform->WindowOf(*FormThemes), &close);
   EXPECT_TRUE(closed);
   EXPECT_FALSE(FormThemes->Visible);
+}
+
+// The save dialog lists the filter texts as they stand and shows the picture being saved.
+TEST_F(AllWindows, TheSaveDialogShowsItsFiltersAndThePicture) {
+  tk::Canvas picture(160, 120);
+  picture.Fill(0x0000FF);
+  FullForm->SavePictureDialog1.Picture = &picture;
+  QStringList filters;
+  bool previewed = false;
+  QTimer::singleShot(50, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(dialog);
+    if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+      for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
+    for (auto* label : dialog->findChildren<QLabel*>())
+      if (!label->pixmap().isNull() && label->pixmap().toImage().pixelColor(80, 30) == QColor(255, 0, 0))
+        previewed = true;
+    dialog->reject();
+  });
+  EXPECT_FALSE(platform->ExecuteSaveDialog(FullForm->SavePictureDialog1));
+  FullForm->SavePictureDialog1.Picture = nullptr;
+  EXPECT_EQ(filters, QStringList({"All (*.bmp;*.ico;*.emf;*.wmf)", "Bitmaps (*.bmp)", "Icons (*.ico)",
+                                  "Enhanced Metafiles (*.emf)", "Metafiles (*.wmf)"}));
+  EXPECT_TRUE(previewed);
 }
 
 }  // namespace

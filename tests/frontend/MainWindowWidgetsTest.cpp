@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "frontend/FrontendFixture.h"
 #include "app/Korvel.h"
+#include "frontend/FrontendFixture.h"
 
 namespace {
 
