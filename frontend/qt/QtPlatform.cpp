@@ -161,6 +161,9 @@ void QtPlatform::RunModal(tk::Form& form) {
   }
   QEventLoop loop;
   modalLoops_[&form] = &loop;
+  // What the form's show handler changed (the full-screen picture it rendered) is shown now,
+  // not only after the next input reaches the window.
+  SyncAll();
   if (form.Visible) loop.exec();
   modalLoops_.erase(&form);
   if (form.Visible) form.Hide();
@@ -182,6 +185,11 @@ void QtPlatform::TimerChanged(tk::Timer& timer) {
 
 void QtPlatform::RepaintNow(tk::Control& control) {
   for (auto& [form, window] : windows_) {
+    if (&control == form) {  // a whole window, as the main window after a message box
+      window->Sync();
+      window->repaint();
+      return;
+    }
     if (ControlView* v = window->ViewOf(&control)) {
       v->Sync();
       v->Widget()->repaint();

@@ -100,13 +100,20 @@ fail() {
 wait_for() {
   local limit=$1 what=$2
   shift 2
-  local i
+  # By the clock: a condition that takes its time to look (screenshots) does not stretch the limit.
+  local end=$(($(now_ms) + limit * 1000))
   seen=""
-  for ((i = 0; i < limit * 10; i++)); do
+  while :; do
     "$@" && return 0
+    [ "$(now_ms)" -lt "$end" ] || break
     sleep 0.1
   done
   fail "$what${seen:+ (saw $seen)}"
+}
+# Milliseconds of the clock.
+now_ms() {
+  local t=${EPOCHREALTIME//[!0-9]/}
+  echo $((10#$t / 1000))
 }
 
 # Starts the program (stopped when the script ends) and waits for its main window and splash;
@@ -115,8 +122,6 @@ start_quadrivia() {
   "$1" &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
-  # The screen's root window, which searches list among the visible windows.
-  root=$(($(xwininfo -root | awk '/Window id:/ { print $4; exit }')))
   step "starting the program"
   wait_for 30 "the program's windows did not appear" both_windows_shown
   main=$(window_of_width 427)
@@ -180,11 +185,10 @@ visible_windows() {
 }
 
 # A visible window of the program of the given width (427 the main window, 538 the splash,
-# the screen's width the full-screen window). Windows without a caption have no name for the search.
+# the screen's width the full-screen window).
 window_of_width() {
   local w
   for w in $(visible_windows '.*'); do
-    [ "$w" = "$root" ] && continue
     geometry "$w"
     [ "$WIDTH" = "$1" ] && { echo "$w"; return 0; }
   done
@@ -198,9 +202,8 @@ one_of() {
   return 1
 }
 
-# A visible window called $1 that is none of the windows named after it, or nothing. A window
-# without a caption (the coefficients panel) has no name for this search: look for '.*' and
-# name the screen's root window among the known ones.
+# A visible window of the program called $1 that is none of the windows named after it, or
+# nothing. A window without a caption (the coefficients panel, a menu) is found with '.*'.
 other_window() {
   local name=$1 w
   shift
@@ -349,7 +352,7 @@ strip_entries() {
 
 # The coefficients panel, once shown; sets `panel`.
 panel_shown() {
-  panel=$(other_window '.*' "$root" "$main")
+  panel=$(other_window '.*' "$main")
   [ -n "$panel" ]
 }
 

@@ -10,7 +10,7 @@ begin_check "$@"
 # The settings file holds exactly the two numbers, a blank between, no line end.
 settings_read() { [ -f ini.dat ] && [ "$(cat ini.dat; echo .)" = "$1." ]; }
 popup_shown() {
-  popup=$(other_window '.*' "$root" "$main")
+  popup=$(other_window '.*' "$main")
   [ -n "$popup" ]
 }
 popup_gone() { ! popup_shown; }

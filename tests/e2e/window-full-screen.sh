@@ -11,9 +11,16 @@ run_in_virtual_display "$0" "$@"
 begin_check "$@"
 
 full_shown() { full=$(window_of_width "$screen_width"); [ -n "$full" ]; }
-# The full-screen picture is drawn: more than one colour, and the same at two looks.
+# A checksum of the full-screen window's top left corner, which the wait message leaves free.
+corner() { import -window "$full" -crop 200x150+0+0 +repage rgb:- | md5sum; }
+black_corner=$(convert -size 200x150 xc:black rgb:- | md5sum)
+
+# The full-screen picture is drawn: its corner no longer black (the picture of scale 3 is red
+# there; the rest of the black window may still hold what the wait message left on the screen
+# while the picture renders), more than one colour, and the same at two looks.
 full_drawn() {
-  [ "$(import -window "$full" miff:- | convert - -format %k info:)" -gt 1 ] && window_still "$full"
+  [ "$(corner)" != "$black_corner" ] &&
+    [ "$(import -window "$full" miff:- | convert - -format %k info:)" -gt 1 ] && window_still "$full"
 }
 dialog_shown() { [ -n "$(visible_windows '^Save Picture$')" ]; }
 dialog_gone() { ! dialog_shown; }
@@ -38,10 +45,6 @@ start_quadrivia "$program"
 close_splash
 pause_animation
 type_scale 3
-
-# A checksum of the full-screen window's top left corner, which the wait message leaves free.
-corner() { import -window "$full" -crop 200x150+0+0 +repage rgb:- | md5sum; }
-black_corner=$(convert -size 200x150 xc:black rgb:- | md5sum)
 
 step "clicking Full Screen (at 8, 200): a frameless window, black behind the wait message"
 click 52 212
