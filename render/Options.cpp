@@ -41,7 +41,7 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 std::string SizeText(long long width, long long height) { return std::to_string(width) + "x" + std::to_string(height); }
 
 // What is wrong with the video options of `r`, if anything.
-std::optional<std::string> VideoProblem(const Request& r, bool outputGiven) {
+std::optional<std::string> VideoProblem(const Request& r, bool outputGiven, const std::string& crfName) {
   const VideoCodec& codec = CodecOf(r.videoType);
   if (outputGiven) return "--video writes the frames as one video; it cannot go with --output";
   if (r.all) return "--video makes one animation's video; it cannot go with --all";
@@ -51,10 +51,10 @@ std::optional<std::string> VideoProblem(const Request& r, bool outputGiven) {
     return "--loop on the Coeff animation wants --frames N, the frames before it turns back";
   if (r.frames == 0 && !r.loop) return "--video wants --frames N, or --loop";
   if (r.crf && codec.mostCrf < 0)
-    return std::string("--crf sets the quality of .mp4 and .webm videos; ") +
+    return crfName + " sets the quality of .mp4 and .webm videos; " +
            (r.videoType == VideoType::Mkv ? "a .mkv video is lossless" : "a .gif video has its palette");
   if (r.crf && *r.crf > codec.mostCrf)
-    return "--crf wants a whole number from 0 to " + std::to_string(codec.mostCrf) + " for " + codec.name + " (" +
+    return crfName + " wants a whole number from 0 to " + std::to_string(codec.mostCrf) + " for " + codec.name + " (" +
            codec.extension + "), not " + std::to_string(*r.crf);
   const auto [width, height] = VideoFrameSize(r.videoType, r.width, r.height, r.upscale);
   const long long w = static_cast<long long>(width) * r.upscale, h = static_cast<long long>(height) * r.upscale;
@@ -81,6 +81,7 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
   bool outputGiven = false;
   bool fpsGiven = false;
   bool upscaleGiven = false;
+  std::string crfName = "--crf";
 
   // A whole number from `least` to `most` as the value of `option` into `into`; false with
   // `why` for anything else.
@@ -103,7 +104,8 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
   };
   // --crf and its other name: the range of the codec is checked once the video is known.
   auto crf = [&](const char* option) {
-    return [&r, &why, option](const std::string& v) {
+    return [&r, &why, &crfName, option](const std::string& v) {
+      crfName = option;
       const auto n = Whole(v, false);
       if (!n || *n > 63) {
         why = std::string(option) + " wants a whole number from 0 to 63, not " + Quoted(v);
@@ -237,11 +239,10 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
   if (r.all && !r.theme.empty()) return fail("--all and --theme cannot go together");
   if (r.all && r.frames > 0) return fail("--frames renders one picture's animation; it cannot go with --all");
   if (!r.video.empty()) {
-    if (const auto why = VideoProblem(r, outputGiven)) return fail(*why);
+    if (const auto why = VideoProblem(r, outputGiven, crfName)) return fail(*why);
     if (r.videoType == VideoType::Gif && !fpsGiven) r.fps = FastestGifFps;
   } else if (fpsGiven || r.crf || upscaleGiven || r.loop) {
-    return fail(std::string(fpsGiven ? "--fps" : r.crf ? "--crf" : upscaleGiven ? "--upscale" : "--loop") +
-                " wants --video FILE");
+    return fail((fpsGiven ? "--fps" : r.crf ? crfName : upscaleGiven ? "--upscale" : "--loop") + " wants --video FILE");
   }
   if (r.frames == 0 && !r.loop && (firstGiven || r.animate != AnimateMode::AsWindow))
     return fail(std::string(firstGiven ? "--first" : "--animate") + " wants --frames N");
