@@ -320,7 +320,7 @@ Video (the animation as one file, through FFmpeg's libraries):
                         number of frames is said on standard error
 
 Other:
-  -q, --quiet           no progress bar and no list of the files written
+  -q, --quiet           no progress bar, no notes and no list of the files written
   -h, --help            this text
 
 A progress bar goes to standard error while a render takes long, only when that is a
