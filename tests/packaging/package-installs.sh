@@ -24,6 +24,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libqt6widgets6 fonts-liberation fonts-comic-neue; do
   grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
 done
+for library in libavformat libavcodec libavfilter libswscale libavutil; do
+  grep -q "$library[0-9]" <<<"$depends" || fail "the package does not depend on FFmpeg's $library"
+done
 dpkg-deb -x "$deb" "$scratch/root"
 usr="$scratch/root/usr"
 
