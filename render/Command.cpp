@@ -94,7 +94,7 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
   }
 
   const std::vector<Job> jobs = Jobs(r, names);
-  const PictureSize size{r.width, r.height, r.supersampling};
+  const PictureSize size{r.width, r.height, r.supersampling, 0, r.keepAspect};
   const int perJob = r.frames > 0 ? r.frames : 1;
   const std::size_t total = jobs.size() * static_cast<std::size_t>(perJob);
   std::size_t made = 0;
@@ -119,6 +119,7 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
       session.LoadTheme(catalogue, job.position);
     else
       session.ShowStartPicture();
+    if (r.changes.Any()) session.Change(r.changes);
     if (r.iterations) session.SetIterationLimit(*r.iterations);
     std::string label = job.position >= 0 ? job.name : "start picture";
     if (jobs.size() > 1) label = "theme " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + " " + label;

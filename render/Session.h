@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Main.h"
+#include "render/Options.h"
 #include "toolkit/HeadlessPlatform.h"
 
 namespace render {
@@ -31,6 +32,10 @@ class WindowSession {
   // The iteration limit set and kept as the "Max:" field keeps it, the palette rebuilt for
   // it, the colouring unchanged.
   void SetIterationLimit(long long limit);
+  // Sets what `changes` holds into the window's state as its own controls would (the
+  // wheel, "Distribution", "FullRange", the direct colour field), then redraws the main
+  // picture, whose real colour count the palette of every picture follows.
+  void Change(const PictureChanges& changes);
   // One tick of the animation timer.
   void Tick();
 
