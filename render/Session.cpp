@@ -11,6 +11,7 @@
 #include "coef/Coef.h"
 #include "engine/NumberText.h"
 #include "render/Interrupt.h"
+#include "themes/Catalog.h"
 #include "themes/Themes.h"
 
 namespace render {
@@ -102,6 +103,30 @@ void WindowSession::LoadTheme(const std::string& catalogueText, int position) {
       throw std::runtime_error("the catalogue dialog could not load theme " + std::to_string(position + 1) +
                                (platform_.Messages.empty() ? "" : ": " + platform_.Messages.front()));
   });
+}
+
+void WindowSession::SaveTheme(const std::string& name) {
+  InFolder([&] {
+    // The dialog lists the catalogue when it opens, and says so when there is none yet.
+    if (!std::filesystem::exists("catalog.dat")) std::ofstream("catalog.dat", std::ios::binary);
+    const std::size_t before = catalog::ListNames().value_or(std::vector<std::string>{}).size();
+    platform_.Messages.clear();
+    platform_.OnModal = [&name](tk::Form& form) {
+      if (&form != FormThemes) return;
+      FormThemes->Edit1->UserSetText(name);
+      FormThemes->SaveButton->UserClick();
+    };
+    Main().Theme1->UserClick();
+    platform_.OnModal = nullptr;
+    const std::size_t after = catalog::ListNames().value_or(std::vector<std::string>{}).size();
+    if (after != before + 1 || !platform_.Messages.empty())
+      throw std::runtime_error("the catalogue dialog could not save the theme " + name +
+                               (platform_.Messages.empty() ? "" : ": " + platform_.Messages.front()));
+  });
+}
+
+std::string WindowSession::CatalogueText() const {
+  return catalog::ReadCatalogueText(folder_ / "catalog.dat").value_or("");
 }
 
 void WindowSession::SetIterationLimit(long long limit) {
