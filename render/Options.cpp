@@ -337,11 +337,10 @@ The picture (each sets what the theme or the start picture gives, as the window 
                         the palette's "Distribution"; square stretches the low counts
   --full-range on|off   spread the palette over the counts the picture really has, or
                         over the iteration limit
-  --direct FACTOR       direct colour instead of the palette, a colour value of count x
-                        FACTOR x 83886.08 (FACTOR a whole number, 0 to 2147483647)
-                        --hues, --distribution and --full-range colour through the
-                        palette, as the window's wheel and switches do; --direct cannot
-                        go with them
+  --direct FACTOR       direct colour instead of the palette: the colour value is the
+                        count x FACTOR x 83886.08 (FACTOR a whole number, 0 to 2147483647)
+  The wheel's options (hues, distribution, full range) colour through the palette, as the
+  window's wheel and switches do, so --direct cannot go with them.
 
 Animation:
   --frames N            N frames of the animation instead of one picture, frame k being
@@ -368,15 +367,15 @@ a file that cannot be written, not enough memory); 2 a wrong command line.
 Examples:
   quadrivia-render -o start.png
   quadrivia-render --size 3840x2160 --aa 3 -o start-4k.png
-  quadrivia-render --catalog run/catalog.dat --list
-  quadrivia-render --catalog run/catalog.dat --theme Lagoon --size 3840x2160 --keep-aspect -o lagoon.png
-  quadrivia-render --catalog run/catalog.dat --theme 2 --iter 999 -o second.bmp
-  quadrivia-render --catalog run/catalog.dat --all -o themes/theme.png
+  quadrivia-render --catalog /usr/share/quadrivia/gallery.dat --list
+  quadrivia-render --catalog /usr/share/quadrivia/gallery.dat --theme Lagoon --size 3840x2160 --keep-aspect -o lagoon.png
+  quadrivia-render --catalog catalog.dat --theme 2 --iter 999 -o second.bmp
+  quadrivia-render --catalog catalog.dat --all -o themes/theme.png
   quadrivia-render --centre -0.4,0.2 --scale 1.5 --hues 3,6,reverse -o detail.png
   quadrivia-render --coef 1,-1,0,0,0,-0.75,0,0,2,0,0,0.11 --scale 3.5 --distribution square -o julia.png
   quadrivia-render --frames 300 --size 640x480 -o zoom/frame.png
   quadrivia-render --frames 180 --first 120 --size 640x480 -o zoom/frame.png
-  quadrivia-render --catalog run/catalog.dat --theme Lagoon --frames 100 --animate coeff -o drift/f.png
+  quadrivia-render --catalog catalog.dat --theme Swirl --frames 100 --animate coeff -o drift/f.png
 )";
 }
 
