@@ -11,14 +11,18 @@ scratch=$3
 rm -rf "$scratch"
 mkdir -p "$scratch/clone" "$scratch/home"
 
-# The clone: what git tracks at the top (run/ and build folders are the checkout's own state);
-# outside a git checkout, everything at the top but those.
+# The clone: the folders of what git tracks made anew, each file in them a link to the
+# checkout's, so a command that writes a file writes it here, never into the checkout (run/
+# and the build folders are the checkout's own state, not tracked). Outside a git checkout,
+# the files at the top and in folders, but those.
 tracked() {
-  git -C "$top" ls-files 2>/dev/null | cut -d/ -f1 | sort -u | grep . ||
-    (cd "$top" && ls -A | grep -vE '^(build.*|run|\.git)$')
+  git -C "$top" ls-files 2>/dev/null | grep . ||
+    (cd "$top" && find . -path ./.git -prune -o -path './build*' -prune -o -path ./run -prune -o -type f -print |
+      sed 's|^\./||')
 }
-while IFS= read -r name; do
-  ln -s "$top/$name" "$scratch/clone/$name"
+while IFS= read -r path; do
+  mkdir -p "$scratch/clone/$(dirname "$path")"
+  ln -s "$top/$path" "$scratch/clone/$path"
 done < <(tracked)
 ln -sfn "$build" "$scratch/clone/build"
 
