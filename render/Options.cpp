@@ -305,9 +305,9 @@ What to render (default: the start picture):
   --theme NAME|N        the theme of that name (the first, if several have it), or the
                         N-th theme of the file; N counts from 1 and digits alone are a position
   --all                 every theme of the catalogue, one file each, the theme's name put
-                        before the extension: -o pics/t.png writes pics/t-Spiral.png, ...
+                        before the extension: -o pics/t.png writes pics/t-Swirl.png, ...
                         Characters other than letters, digits and . _ - + become _, and a
-                        name met again gets the theme's position added (t-Spiral-4.png)
+                        name met again gets the theme's position added (t-Swirl-4.png)
   --list                print the catalogue's themes with their positions, and stop
 
 How to render:
