@@ -97,7 +97,7 @@ HOME="$scratch/carol" XDG_DATA_HOME="$scratch/carol/data" QUADRIVIA_RAN_IN="$scr
 # Options: help and version make nothing; anything else is refused.
 run dave tools-plain --help >help.txt
 grep -q '^Usage: quadrivia' help.txt || fail "--help shows no usage"
-run dave tools-plain --version | grep -q '^quadrivia [0-9]' || fail "--version shows no version"
+[[ $(run dave tools-plain --version) == "quadrivia "[0-9]* ]] || fail "--version shows no version"
 [ ! -e dave/.local ] || fail "--help or --version made the working folder"
 for bad in --bogus picture.png; do
   status=0

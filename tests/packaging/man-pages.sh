@@ -35,7 +35,9 @@ check() {
   local warnings
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || { echo "$name: man warns: $warnings"; status=1; }
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^NAME" || { echo "$name: man shows no page"; status=1; }
+  local shown
+  shown=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null || true)
+  [[ $shown == *NAME*"$name "* ]] || { echo "$name: man shows no page"; status=1; }
 }
 
 check quadrivia-render "$pages/quadrivia-render.1" "$("$render" --help)"

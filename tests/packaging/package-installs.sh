@@ -46,11 +46,11 @@ for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] || fail "no $size x $size icon"
 done
 for page in man6/quadrivia.6.gz man1/quadrivia-render.1.gz; do
-  MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null | grep -q '^NAME' || fail "man does not show $page"
+  [[ $(MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null) == *NAME* ]] || fail "man does not show $page"
 done
 
 help=$("$usr/bin/quadrivia-render" --help) || fail "the installed quadrivia-render --help failed"
-echo "$help" | grep -q -- '--size' || fail "quadrivia-render --help does not show its options"
+[[ $help == *--size* ]] || fail "quadrivia-render --help does not show its options"
 
 # The window program, through its launcher, in a working folder of the user's own.
 data="$scratch/home/data"
