@@ -142,7 +142,8 @@ int Pick(const std::string& candidates, const std::string& out, const std::vecto
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 4 && args[0] == "search") return Search(args[1], std::stoi(args[2]), std::stoul(args[3]));
+  if (args.size() == 4 && args[0] == "search")
+    return Search(args[1], std::stoi(args[2]), std::stoul(args[3]));
   if (args.size() >= 3 && args[0] == "pick") return Pick(args[1], args[2], {args.begin() + 3, args.end()});
   std::fprintf(stderr,
                "usage: quadrivia_gallery_search search OUT.dat COUNT SEED\n"

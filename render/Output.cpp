@@ -18,7 +18,8 @@ void MakeFolders(const std::string& path) {
   if (folder.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) throw std::runtime_error("cannot make the folder \"" + folder.string() + "\": " + error.message());
+  if (error)
+    throw std::runtime_error("cannot make the folder \"" + folder.string() + "\": " + error.message());
 }
 
 }  // namespace

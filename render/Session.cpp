@@ -140,7 +140,8 @@ void WindowSession::Change(const PictureChanges& c) {
   if (c.coef) {
     std::copy(c.coef->begin(), c.coef->end(), m.Coef);
     if (FormCoef)
-      for (int i = 0; i < 12; ++i) FormCoef->CoefEdit[i]->SetText(engine::NumberToText(m.Coef[i], m.Precision));
+      for (int i = 0; i < 12; ++i)
+        FormCoef->CoefEdit[i]->SetText(engine::NumberToText(m.Coef[i], m.Precision));
   }
   if (c.scale) {
     m.Scale = *c.scale;

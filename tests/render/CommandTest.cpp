@@ -70,13 +70,15 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"--catalog", "/dev/zero", "--all"}, failed, "the catalogue '/dev/zero' is larger than 64 MB"},
       {{"-o", "afile/picture.png"}, failed, "cannot make the folder \"afile\""},
       {{"-o", "afile/deeper/picture.bmp"}, failed, "cannot make the folder \"afile/deeper\""},
-      {{"--coef", "1,2,3"}, usage, "--coef wants twelve numbers c0,...,c11 (c0 to c5 make the new x, c6 to c11 the new y), not '1,2,3'"},
+      {{"--coef", "1,2,3"}, usage,
+       "--coef wants twelve numbers c0,...,c11 (c0 to c5 make the new x, c6 to c11 the new y), not '1,2,3'"},
       {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,1,1"}, usage, "--coef wants twelve numbers"},
       {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,x"}, usage, "--coef wants twelve numbers"},
       {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,"}, usage, "--coef wants twelve numbers"},
       {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,1e39"}, usage, "--coef wants twelve numbers"},
       {{"--coef", "nan,1,1,1,1,1,1,1,1,1,1,1"}, usage, "--coef wants twelve numbers"},
-      {{"--scale", "0"}, usage, "--scale wants a number above 0, the side of the square of the plane shown, not '0'"},
+      {{"--scale", "0"}, usage,
+       "--scale wants a number above 0, the side of the square of the plane shown, not '0'"},
       {{"--scale", "-2"}, usage, "--scale wants a number above 0"},
       {{"--scale", "inf"}, usage, "not 'inf'"},
       {{"--scale", "1,5"}, usage, "not '1,5'"},
@@ -153,7 +155,8 @@ TEST_F(Command, AFailedWriteKeepsTheOldFile) {
     file.Rows(0, 1, row.data());
   }
   EXPECT_EQ(ReadFile("old.png"), old);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"afile", "empty.dat", "folder", "old.png", "taken.png", "two.dat"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"afile", "empty.dat", "folder", "old.png", "taken.png", "two.dat"}));
 }
 
 TEST_F(Command, TheFoldersOnTheWayToAFileAreMade) {
@@ -167,7 +170,8 @@ TEST_F(Command, TheFoldersOnTheWayToAFileAreMade) {
   EXPECT_EQ(all.code, 0) << all.err;
   EXPECT_EQ(all.out, "themes/t-Spiral.png\nthemes/t-Julia.png\n");
   // A theme that is not there makes no folder.
-  EXPECT_EQ(RunCommandLine({"--catalog", "two.dat", "--theme", "Nope", "-o", "never/t.png"}).code, render::ExitFailed);
+  EXPECT_EQ(RunCommandLine({"--catalog", "two.dat", "--theme", "Nope", "-o", "never/t.png"}).code,
+            render::ExitFailed);
   EXPECT_FALSE(fs::exists("never"));
 }
 

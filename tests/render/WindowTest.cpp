@@ -235,7 +235,8 @@ Disc FindDisc(const tk::Canvas& c) {
 
 TEST_F(AsTheWindow, KeptAspectACircleOfThePlaneIsRound) {
   DestroyForms();
-  const std::vector<std::string> disc = {"--coef", "1,-1,0,0,0,0,0,0,2,0,0,0", "--scale", "4", "--full-range", "off", "-q"};
+  const std::vector<std::string> disc = {"--coef", "1,-1,0,0,0,0,0,0,2,0,0,0", "--scale", "4",
+                                         "--full-range", "off", "-q"};
   struct Case {
     const char* size;
     bool keep;
