@@ -1,6 +1,5 @@
 // The starter gallery that ships with the program: a catalogue in the program's exact format,
 // of themes worth a new user's look.
-#include <cstdlib>
 #include <set>
 
 #include "render/RenderSupport.h"
@@ -13,8 +12,7 @@ namespace {
 using Gallery = Folder;
 
 TEST_F(Gallery, IsACatalogueInTheProgramsOwnFormatOfLivelyThemes) {
-  const char* path = std::getenv("QUADRIVIA_GALLERY");
-  ASSERT_TRUE(path) << "QUADRIVIA_GALLERY names the gallery";
+  const char* path = QUADRIVIA_GALLERY;
   const std::string text = ReadFile(path);
   ASSERT_FALSE(text.empty()) << path;
 
