@@ -23,6 +23,10 @@ class FileReplacement {
   // Removes the temporary file; the target stays as it was.
   void Abandon();
 
+  // The temporary file's path while it exists, for a writer that opens it by name (FFmpeg's
+  // muxers read back what they wrote, to move an index to the front).
+  const std::string& TemporaryPath() const { return temp_; }
+
   // The system's reason for the first failure, in plain words.
   const std::string& Error() const { return error_; }
 

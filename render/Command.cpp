@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "render/AnimationVideo.h"
 #include "render/Options.h"
 #include "render/Output.h"
 #include "render/Progress.h"
@@ -81,7 +82,26 @@ std::vector<Job> Jobs(const Request& r, const std::vector<std::string>& names) {
   return {{-1, "", r.output}};
 }
 
-void Run(const Request& r, std::ostream& out, bool progressShown) {
+// The window showing the job's first frame: its picture, the animation mode asked for, and
+// the ticks before the first frame replayed, so that a resumed run goes on with the same
+// frames. For a single picture the mode is the window's and no tick is replayed.
+void StartJob(WindowSession& session, const Request& r, const std::string& catalogue, const Job& job,
+              Progress& progress) {
+  if (job.position >= 0)
+    session.LoadTheme(catalogue, job.position);
+  else
+    session.ShowStartPicture();
+  if (r.changes.Any()) session.Change(r.changes);
+  if (r.iterations) session.SetIterationLimit(*r.iterations);
+  if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
+  // Frame k is the state after k ticks.
+  for (int k = 0; k < r.first; ++k) {
+    session.Tick();
+    progress.Update("replaying " + std::to_string(r.first) + " ticks", 0);
+  }
+}
+
+void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressShown) {
   std::string catalogue;
   std::vector<std::string> names;
   if (!r.catalogue.empty()) {
@@ -94,6 +114,14 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
   }
 
   const std::vector<Job> jobs = Jobs(r, names);
+  if (!r.video.empty()) {
+    Progress progress(progressShown && !r.quiet);
+    progress.Start();
+    WriteAnimationVideo(
+        r, [&](WindowSession& session) { StartJob(session, r, catalogue, jobs.front(), progress); }, progress, out,
+        err);
+    return;
+  }
   const PictureSize size{r.width, r.height, r.supersampling, 0, r.keepAspect};
   const int perJob = r.frames > 0 ? r.frames : 1;
   const std::size_t total = jobs.size() * static_cast<std::size_t>(perJob);
@@ -115,24 +143,13 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     const Job& job = jobs[j];
     WindowSession session;
-    if (job.position >= 0)
-      session.LoadTheme(catalogue, job.position);
-    else
-      session.ShowStartPicture();
-    if (r.changes.Any()) session.Change(r.changes);
-    if (r.iterations) session.SetIterationLimit(*r.iterations);
+    StartJob(session, r, catalogue, job, progress);
     std::string label = job.position >= 0 ? job.name : "start picture";
     if (jobs.size() > 1) label = "theme " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + " " + label;
 
     if (r.frames == 0) {
       write(session.Main(), job.output, label);
       continue;
-    }
-    if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
-    // Frame k is the state after k ticks, so a resumed run replays the ticks before it.
-    for (int k = 0; k < r.first; ++k) {
-      session.Tick();
-      progress.Update("replaying " + std::to_string(r.first) + " ticks", 0);
     }
     for (int k = r.first; k < r.first + r.frames; ++k) {
       if (k > r.first) session.Tick();
@@ -178,7 +195,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return ExitDone;
   }
   try {
-    Run(*request, out, progress);
+    Run(*request, out, err, progress);
   } catch (const std::bad_alloc&) {
     err << Program << "not enough memory to render a " << request->width << "x" << request->height << " picture"
         << (request->supersampling > 1 ? " with --aa " + std::to_string(request->supersampling) : std::string())

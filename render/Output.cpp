@@ -10,9 +10,6 @@
 
 namespace render {
 
-namespace {
-
-// The folders on the way to `path`, made where missing.
 void MakeFolders(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) return;
@@ -21,8 +18,6 @@ void MakeFolders(const std::string& path) {
   if (error)
     throw std::runtime_error("cannot make the folder \"" + folder.string() + "\": " + error.message());
 }
-
-}  // namespace
 
 void WritePicture(TMainForm& window, const PictureSize& size, const std::string& path, PictureType type,
                   const std::function<void(double)>& progress) {

@@ -16,7 +16,7 @@ mkdir -p "$scratch/clone" "$scratch/home"
 # and the build folders are the checkout's own state, not tracked). Outside a git checkout,
 # the files at the top and in folders, but those.
 tracked() {
-  git -C "$top" ls-files 2>/dev/null | grep . ||
+  git -C "$top" ls-files 2>/dev/null | sort -u | grep . ||
     (cd "$top" && find . -path ./.git -prune -o -path './build*' -prune -o -path ./run -prune -o -type f -print |
       sed 's|^\./||')
 }
