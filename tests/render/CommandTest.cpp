@@ -169,6 +169,9 @@ TEST_F(Command, TheFoldersOnTheWayToAFileAreMade) {
   const Outcome all = RunCommandLine({"--catalog", "two.dat", "--all", "--size", "8x6", "-o", "themes/t.png"});
   EXPECT_EQ(all.code, 0) << all.err;
   EXPECT_EQ(all.out, "themes/t-Spiral.png\nthemes/t-Julia.png\n");
+  const Outcome video = RunCommandLine({"--size", "16x12", "--frames", "2", "--video", "clips/new/z.mkv"});
+  EXPECT_EQ(video.code, 0) << video.err;
+  EXPECT_TRUE(fs::is_regular_file("clips/new/z.mkv"));
   // A theme that is not there makes no folder.
   EXPECT_EQ(RunCommandLine({"--catalog", "two.dat", "--theme", "Nope", "-o", "never/t.png"}).code,
             render::ExitFailed);
