@@ -125,7 +125,7 @@ class PixelFeed {
       colEnd_ = std::min(col0_ + TileWidth, j.width);
       finiteX_ = true;
       for (int px = col0_; px < colEnd_; ++px) {
-        const float x = PixelToPlane(px, 0, j.width, j.height, j.scale, j.centreX, j.centreY).x;
+        const float x = j.Start(px, 0).x;
         xs_[px - col0_] = x;
         finiteX_ = finiteX_ && std::isfinite(x);
       }
@@ -143,7 +143,7 @@ class PixelFeed {
     px_ = col0_;
     end_ = colEnd_;
     rowBase_ = static_cast<std::int64_t>(row) * j.width;
-    y_ = PixelToPlane(0, j.firstRow + row, j.width, j.height, j.scale, j.centreX, j.centreY).y;
+    y_ = j.Start(0, j.firstRow + row).y;
     finite_ = finiteX_ && std::isfinite(y_);
     if (row + 1 < rowEnd_) FetchCounts(row + 1);
   }
