@@ -58,9 +58,9 @@
 //     extended-precision MapStep.
 //  6. Overflow: an end beyond the float range rounds to infinity (the AVX targets) or
 //     saturates at the largest float (Highway's portable demotion). Either way the new
-//     point is at least 3.4e38 from the origin with a finite other coordinate, so it
-//     escapes at once whichever of the two it is; the count is the same, the point is not
-//     stepped again. The vector code therefore never steps a state holding an infinity or
+//     point is at least 3.4e38 from the origin whatever its other coordinate (a float or an
+//     infinity, never NaN), so it escapes at once whichever of the two it is; the count is
+//     the same, the point is not stepped again. The vector code therefore never steps a state holding an infinity or
 //     NaN: start points that are not finite and maps whose coefficients are not finite go
 //     to the scalar code whole, and a step redone in scalar code from a finite state with
 //     finite coefficients is never NaN either (every product and sum is finite in extended
@@ -77,27 +77,33 @@
 // e == 1e6 is decided by the scalar Escaped.
 //
 // The limit. Each lane notes the step at which its pixel started; the thread counts its
-// steps in a plain integer and stops at the first step at which some lane reaches the limit,
-// so the vector loop carries no per-lane step counter.
+// steps in a plain integer and stops at the first step at which some lane has run maxIter
+// steps, after that step's escape test (an escape at the last step still counts maxIter-1),
+// so the vector loop carries no per-lane step counter. Steps, ages and counts are whole
+// numbers held in doubles, exact far beyond any picture's steps (2^53).
 //
 // Periodicity (optional, exact): the float state fixes the rest of the orbit, so when the
 // state after step k equals a state already met, the orbit cycles through states that have
 // all passed the escape test (the start point, never tested itself, is then equal to a
 // tested later state) and the pixel gets maxIter. Each lane keeps one state, first its start
 // point, and compares every new state with it. Every 16 steps the lanes whose pixels have
-// run past their next keeping age keep their current state and double that age (Brent's
+// reached their next keeping age (first 8 steps) keep their current state and double that
+// age (Brent's
 // scheme on a coarse clock), so any cycle, however long, is met once the gap between keeps
 // exceeds its period. States are compared by value, so -0 and +0 meet as one, which is sound
 // by the argument of 5.
 //
 // Layout: each thread runs NV independent vectors of lanes, their state (point, squares,
-// kept state) in registers while no lane needs attention. When a lane's step is undecided or
-// its pixel ends (escape, the limit, a cycle), the vector goes to memory: the undecided
-// steps are redone in scalar code, the ended pixels are counted, and their lanes are refilled
-// at once with the next pixels of the thread's feed, as a whole vector: the start x of the
-// next columns are loaded from the block's table and spread over the free lanes (expand), the
-// start y is the row's. Lanes left without a pixel at the end of the picture follow another
-// lane's orbit, so they never call for attention on their own.
+// kept state) in registers while no lane needs attention; the point, its squares and the
+// point before the step are also stored every step, which costs the arithmetic nothing.
+// When some lane's step is undecided or its pixel ends (escape, the limit, a cycle), every
+// vector is sorted out in memory: the undecided steps are redone in scalar code, the ended
+// pixels are counted, and their lanes are refilled at once with the next pixels of the
+// thread's feed, as a whole vector: the start x of the next columns are loaded from the
+// block's table and spread over the free lanes (expand), the start y is the row's. Lanes
+// left without a pixel at the end of the picture follow the orbit of a lane that holds one
+// (taken once every vector has been sorted out, so never an escaped state), so they never
+// call for attention on their own and never step a state that is not finite.
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engine/RenderKernel.cpp"
@@ -371,8 +377,9 @@ void Count(Worker& w, Lanes& l, Bits done, VD count, VD age, hn::Mask<D> escaped
 
 // Vector v after step t, in memory with the state before the step in ox, oy: the lanes of
 // `undecided` are stepped again in extended precision, then every lane that escaped or met
-// its kept state ends, and its lane takes the next pixel.
-HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
+// its kept state ends, and its lane takes the next pixel. Returns the lanes left without a
+// pixel that need an orbit to follow (see Mirror).
+HWY_INLINE Bits AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
   const D d;
   Lanes& l = w.lanes[v];
   const Bits undecided = l.undecided;
@@ -406,6 +413,7 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
       periodicity ? BitsOf(d, hn::And(hn::Eq(x, hn::Load(d, l.sx)), hn::Eq(y, hn::Load(d, l.sy)))) : 0;
   const Bits stopped = escaped | edge | cycle;
   const Bits done = (escaped | cycle) & l.live;
+  Bits empty = 0;
   if (done != 0) {
     stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped));
     const VD start = hn::Load(d, l.start);
@@ -413,18 +421,23 @@ HWY_INLINE void AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
     const auto escapedMask = MaskOf(escaped);
     const VD count = hn::IfThenElse(escapedMask, hn::Sub(age, hn::Set(d, 1.0)), limit);
     Count(w, l, done, count, age, escapedMask);
-    if (const Bits empty = Refill(w, l, done, t)) Mirror(w, v, empty);
+    empty = Refill(w, l, done, t);
   }
-  // Empty lanes whose borrowed orbit stopped borrow another.
-  const Bits again = stopped & ~l.live & all;
-  if (HWY_UNLIKELY(again != 0)) Mirror(w, v, again);
+  // And the empty lanes whose borrowed orbit stopped borrow another.
+  return empty | (stopped & ~l.live & all);
 }
 
-// Every vector in memory after step t, some of them needing attention (see AttendTo).
+// Every vector in memory after step t, some of them needing attention (see AttendTo). The
+// empty lanes borrow their orbits once every vector is attended to: a lane of a vector not
+// yet attended to may hold a state that has escaped (even an infinity), which must not be
+// stepped again.
 HWY_NOINLINE void Attend(Worker& w, std::int64_t t) {
   const D d;
   const VD now = hn::Set(d, static_cast<double>(t)), limit = hn::Set(d, w.s.job.maxIter);
-  for (int v = 0; v < kVectors; ++v) AttendTo(w, v, t, now, limit);
+  Bits empty[kVectors];
+  for (int v = 0; v < kVectors; ++v) empty[v] = AttendTo(w, v, t, now, limit);
+  for (int v = 0; v < kVectors; ++v)
+    if (HWY_UNLIKELY(empty[v] != 0)) Mirror(w, v, empty[v]);
 }
 
 std::int64_t NextLimit(const Worker& w) {
