@@ -65,8 +65,7 @@ void TSpectrum::BuildPalette() {
   }
 }
 
-void TSpectrum::Init(tk::Image* image, int count, float hueStart, float hueEnd) {
-  Canvas = &image->Canvas;
+void TSpectrum::SetUp(int count, float hueStart, float hueEnd) {
   ColorCount = count < 0 ? 0 : (count > PaletteCapacity ? PaletteCapacity : count);
   for (tk::Color& c : Colors) c = 0;
   SectorSteps = 10;
@@ -88,6 +87,13 @@ void TSpectrum::Init(tk::Image* image, int count, float hueStart, float hueEnd) 
   h2.Sin = static_cast<float>(std::sin(static_cast<Extended>(hueEnd)));
   h2.Color = 0xFF0000;
   Selected = 0;
+}
+
+void TSpectrum::Init(tk::Image* image, int count, float hueStart, float hueEnd) {
+  Canvas = &image->Canvas;
+  SetUp(count, hueStart, hueEnd);
+  const SpectrumHandle& h1 = Handle(1);
+  const SpectrumHandle& h2 = Handle(2);
 
   // The image is not cleared: what earlier calls drew outside the wedges and the ring stays.
   const int side = 2 * (RingWidth + WheelRadius);
