@@ -4,7 +4,7 @@
 
 #include "full/Bitmap.h"
 #include "full/FileReplacement.h"
-#include "render/PngFile.h"
+#include "full/PngFile.h"
 
 namespace render {
 

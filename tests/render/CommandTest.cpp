@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "render/Options.h"
-#include "render/PngFile.h"
+#include "full/PngFile.h"
 #include "render/RenderSupport.h"
 
 namespace fs = std::filesystem;
@@ -117,7 +117,7 @@ TEST_F(Command, AFailedWriteKeepsTheOldFile) {
   const std::string old = ReadFile("old.png");
   // A PNG that fails half way: the rows stop coming, the file is never finished.
   {
-    render::PngFile file;
+    PngFile file;
     file.Open("old.png", 8, 6);
     std::vector<tk::Color> row(8, 0x123456);
     file.Rows(0, 1, row.data());

@@ -1,10 +1,8 @@
-#include "render/PngFile.h"
+#include "full/PngFile.h"
 
 #include <png.h>
 
 #include <stdexcept>
-
-namespace render {
 
 PngFile::~PngFile() { Close(); }
 
@@ -94,4 +92,3 @@ void PngFile::Finish() {
   if (!file_.Commit()) Fail();
 }
 
-}  // namespace render
