@@ -26,7 +26,7 @@ void Animator::Reverse(picture::State& state) {
   if (mode_ == AnimationMode::Scale)
     zoomFactor_ = static_cast<float>(1.0L / zoomFactor_);
   else
-    state.Step = -state.Step;
+    state.Step = picture::StepAsShown(-state.Step);
 }
 
 void Animator::Tick(picture::State& state) {

@@ -30,7 +30,7 @@ class Animator {
   float ZoomFactor() const { return zoomFactor_; }
 
   // "Back": Scale mode zooms the other way, Coeff mode drifts the other way (the state's step
-  // changes sign, as the window's does).
+  // changes sign and goes through the step field's six decimals, as the window's does).
   void Reverse(picture::State& state);
   // One tick of the current mode on `state`.
   void Tick(picture::State& state);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "animation/NewTerm.h"
-#include "coef/Coef.h"
 #include "engine/Map.h"
 
 namespace explorer {
@@ -105,14 +103,9 @@ bool Explorer::Advance(double seconds) {
   return true;
 }
 
-picture::State Explorer::NewAttempt(picture::State s, engine::Random& random) {
-  float coef[12], weights[12];
-  std::copy(s.Coef.begin(), s.Coef.end(), coef);
-  std::copy(s.CoefStep.begin(), s.CoefStep.end(), weights);
-  ApplyNewTerm(DrawNewTerm(random), coef, weights, TFormCoef::StepBarMax);
-  std::copy(std::begin(coef), std::end(coef), s.Coef.begin());
-  std::copy(std::begin(weights), std::end(weights), s.CoefStep.begin());
-  return s;
+void Explorer::TickAnimation() {
+  animator_.Tick(state_);
+  ++revision_;
 }
 
 Probe Explorer::ProbeAt(const picture::State& s, int px, int py) const {

@@ -78,10 +78,9 @@ class Explorer {
   void ReverseAnimation();
   // The ticks due by `seconds`; true when the state moved.
   bool Advance(double seconds);
+  // One tick now, running or not.
+  void TickAnimation();
 
-  // "New": one attempt's state from this one (DrawNewTerm on the shared generator); the caller
-  // measures it (picture::MainPictureColours) and tries again as "Auto" asks.
-  static picture::State NewAttempt(picture::State state, engine::Random& random);
   // Min Colors and Auto, as the window's "Generation" group holds them.
   int MinColors = 3;
   bool AutoNew = true;

@@ -64,11 +64,13 @@ State Loaded(const catalog::ThemeRecord& r) {
     s.Square = r.SquareDistribution();
     s.FullRange = r.FullRangeOn();
   }
-  // The step field shows the step in six truncated decimals, and its change handler reads it
-  // back from there.
-  s.Step = r.Step;
-  TMainForm::StepFromText(engine::NumberToText(s.Step, start::Precision), s.Step);
+  s.Step = StepAsShown(r.Step);
   return s;
+}
+
+float StepAsShown(float step) {
+  TMainForm::StepFromText(engine::NumberToText(step, start::Precision), step);
+  return step;
 }
 
 catalog::ThemeRecord Record(const State& s, const std::string& name) {

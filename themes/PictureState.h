@@ -45,6 +45,10 @@ State StartState();
 State Loaded(const catalog::ThemeRecord& record);
 catalog::ThemeRecord StartRecord();
 
+// The step as the window's step field leaves it once it has shown it: written in six
+// truncated decimals and read back, its sign kept (a step that reads back as 0 stays).
+float StepAsShown(float step);
+
 // The record the window's "Save" writes for this picture under `name`; its angles are those
 // the palette walks (the hue angles as the wheel's handles hold them).
 catalog::ThemeRecord Record(const State& state, const std::string& name);
