@@ -30,6 +30,10 @@ class Explorer {
   std::uint64_t Revision() const { return revision_; }
   // The picture's name: the theme's, "Start map", or "New" after generation.
   const std::string& Name() const { return name_; }
+  void Rename(const std::string& name) {
+    name_ = name;
+    ++revision_;
+  }
 
   // The picture's size in device pixels.
   void Resize(int width, int height) { view_ = View(width, height); }

@@ -39,7 +39,8 @@ std::optional<Frame> MakeFrame(const picture::State& state, int width, int heigh
   f.height = f.pixelHeight = std::max(height, 1);
   f.pixels.resize(static_cast<std::size_t>(f.pixelWidth) * f.pixelHeight);
   // The palette follows the window's main picture of this state, as every picture's does.
-  const picture::Colouring colouring(state, picture::MainPictureColours(state));
+  f.realColors = picture::MainPictureColours(state);
+  const picture::Colouring colouring(state, f.realColors);
   PictureSize size{f.pixelWidth, f.pixelHeight, 1, bandRows, true};
   PixelSink sink(f);
   if (!RenderBands(picture::Job(state, 1, 1, true), colouring.Rules(), size, sink, keepGoing)) return std::nullopt;

@@ -28,6 +28,7 @@ struct Frame {
   // Rows top to bottom: each colour's low 24 bits as the display shows it, the top byte 0xFF
   // (red, green, blue, opaque in memory order).
   std::vector<tk::Color> pixels;
+  int realColors = 0;  // the main picture's count the palette follows (picture::MainPictureColours)
   bool preview = false;
   double seconds = 0;  // how long it took
   std::uint64_t serial = 0;  // of the request it answers

@@ -56,6 +56,8 @@ class TSpectrum {
   float MarkerAngle(int n) const;
   void BuildPalette();
   static tk::Color HueColor(int sector, float fraction);
+  // The colour the palette walk gives a hue angle in [0, FullTurn).
+  static tk::Color AngleColor(float angle);
 
   void DrawMarker(tk::Canvas& canvas, float cos, float sin, tk::Color color) const;
   void DrawArc();
