@@ -388,7 +388,12 @@ void ExplorerWindow::MakeToolBar() {
 
 void ExplorerWindow::RestoreSettings() {
   restoreGeometry(settings_.value("window/geometry").toByteArray());
-  if (!settings_.contains("window/geometry")) resize(1100, 720);
+  if (!settings_.contains("window/geometry")) {
+    // A first start: a good size, within the screen.
+    QSize size(1100, 720);
+    if (screen()) size = size.boundedTo(screen()->availableGeometry().size() * 0.85);
+    resize(size);
+  }
   restoreState(settings_.value("window/state").toByteArray());
   QStringList recent = settings_.value("recent/catalogues").toStringList();
   std::vector<std::string> items;
