@@ -39,8 +39,12 @@ void Explorer::BeginDrag() {
 
 void Explorer::DragTo(double dx, double dy, double seconds) {
   if (!dragging_) return;
-  // From the press each time, so that rounding the float centre at every move does not add up.
-  Set(view_.Panned(dragFrom_, dx, dy), drag_, seconds);
+  // From the press's centre each time, so that rounding the float centre at every move does not
+  // add up; the rest (a scale or map the animation moves meanwhile) as it is now.
+  picture::State from = state_;
+  from.CentreX = dragFrom_.CentreX;
+  from.CentreY = dragFrom_.CentreY;
+  Set(view_.Panned(from, dx, dy), drag_, seconds);
 }
 
 void Explorer::EndDrag() { dragging_ = false; }

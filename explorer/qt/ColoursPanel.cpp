@@ -54,7 +54,7 @@ ColoursPanel::ColoursPanel(QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   ring_ = new HueRing(this);
   ring_->setAccessibleName(tr("Hue ring"));
-  layout->addWidget(ring_, 1);
+  layout->addWidget(ring_);
   angles_ = new QLabel(this);
   angles_->setAlignment(Qt::AlignCenter);
   layout->addWidget(angles_);

@@ -347,7 +347,7 @@ void ExplorerWindow::MakeToolBar() {
   auto_->setChecked(true);
   auto_->setToolTip(tr("New tries again until the picture shows at least Min Colors colours; uncheck to stop a long run"));
   toolBar_->addWidget(auto_);
-  auto* minLabel = new QLabel(tr(" Min colors: "), this);
+  auto* minLabel = new QLabel(tr(" Min Colors: "), this);
   minColors_ = new QSpinBox(this);
   minColors_->setRange(0, TMainForm::MostMaxIter + 1);
   minColors_->setValue(model_.MinColors);

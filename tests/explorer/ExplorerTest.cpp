@@ -4,6 +4,7 @@
 
 #include "explorer/Explorer.h"
 #include "explorer/History.h"
+#include "explorer/Recent.h"
 #include "render/RenderSupport.h"
 #include "render/Session.h"
 
@@ -71,6 +72,19 @@ TEST(History, ForgetsTheOldestBeyondItsLength) {
   std::optional<picture::State> s = Scaled(-1);
   while (h.CanUndo()) s = h.Undo(*s);
   EXPECT_EQ(s->Scale, 5);
+}
+
+TEST(RecentList, NewestFirstOnceEachAndNoMoreThanItKeeps) {
+  explorer::RecentList r({"b", "a"});
+  r.Add("c");
+  r.Add("a");
+  r.Add("");
+  EXPECT_EQ(r.Items(), (std::vector<std::string>{"a", "c", "b"}));
+  for (int i = 0; i < 20; ++i) r.Add(std::to_string(i));
+  EXPECT_EQ(r.Items().size(), explorer::RecentList::Most);
+  EXPECT_EQ(r.Items().front(), "19");
+  r.Remove("19");
+  EXPECT_EQ(r.Items().front(), "18");
 }
 
 TEST(Explorer, EveryChangeUndoesToThePictureBeforeIt) {
