@@ -64,7 +64,8 @@ inline ViewSpans SpansOf(int width, int height, float scale, bool keepAspect) {
 
 // The start point of column px, row py of a width x height picture showing `spans` of the
 // plane centred on (centreX, centreY): divide, subtract 0.5, multiply, add, round.
-inline Point PixelToPlane(int px, int py, int width, int height, ViewSpans spans, float centreX, float centreY) {
+inline Point PixelToPlane(int px, int py, int width, int height, ViewSpans spans, float centreX,
+                          float centreY) {
   const Extended fx = static_cast<Extended>(px) / static_cast<Extended>(width);
   const Extended fy = static_cast<Extended>(py) / static_cast<Extended>(height);
   return {static_cast<float>((fx - 0.5L) * spans.across + centreX),

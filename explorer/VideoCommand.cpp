@@ -10,7 +10,24 @@ std::string ExactText(float v) {
   return std::string(buf, r.ptr);
 }
 
-catalog::ThemeRecord VideoTheme(const picture::State& state) { return picture::Record(state, "Explorer"); }
+catalog::ThemeRecord VideoTheme(const picture::State& state) {
+  catalog::ThemeRecord r = picture::Record(state, "Explorer");
+  // Loading reads the step back from the step field's six truncated decimals, which can take a
+  // millionth off the six decimals the catalogue holds: of the steps a millionth either side,
+  // the one that loads as the step shown.
+  for (const double offset : {0.0, 1e-6, -1e-6}) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(state.Step) + offset,
+                                   std::chars_format::fixed, 6);
+    float written = 0;
+    std::from_chars(text, end.ptr, written);
+    if (picture::StepAsShown(written) == state.Step) {
+      r.Step = written;
+      break;
+    }
+  }
+  return r;
+}
 
 std::vector<std::string> VideoArguments(const picture::State& s, const VideoOrder& o) {
   std::vector<std::string> a = {"--catalog=" + o.catalogue, "--theme=1", "--keep-aspect",

@@ -23,7 +23,8 @@ struct VideoOrder {
   int frames = 0;    // without loop, or for the drift's loop
 };
 
-// The theme to write into the order's catalogue.
+// The theme to write into the order's catalogue: the one that loads as `state` (but for the
+// values the command line gives whole).
 catalog::ThemeRecord VideoTheme(const picture::State& state);
 
 // quadrivia-render's arguments (its name not among them) for the video of `state`.

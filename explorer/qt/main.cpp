@@ -56,7 +56,11 @@ int main(int argc, char** argv) {
   QApplication::setOrganizationName("quadrivia");
   // Ties the window to the installed desktop entry (its icon and name in task bars).
   QGuiApplication::setDesktopFileName("quadrivia-explorer");
-  QApplication::setWindowIcon(QIcon::fromTheme("quadrivia", QIcon(":/quadrivia.ico")));
+  // The window program's icon, at the icon theme's sizes.
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QString(":/icons/quadrivia-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
 
   QCommandLineParser parser;
   parser.addPositionalArgument("catalogue", "a catalogue file");
