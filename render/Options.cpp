@@ -26,13 +26,13 @@ std::optional<long long> Whole(const std::string& s, bool sign) {
   return v;
 }
 
-std::optional<std::pair<int, int>> Size(const std::string& s) {
+// "WxH" with each side from 1 to `most`.
+std::optional<std::pair<int, int>> Size(const std::string& s, int most) {
   const std::size_t x = s.find_first_of("xX");
   if (x == std::string::npos) return std::nullopt;
   const auto w = Whole(s.substr(0, x), false);
   const auto h = Whole(s.substr(x + 1), false);
-  if (!w || !h || *w < 1 || *h < 1 || *w > MostSide || *h > MostSide || *w * *h > MostPixels)
-    return std::nullopt;
+  if (!w || !h || *w < 1 || *h < 1 || *w > most || *h > most) return std::nullopt;
   return std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
 }
 
@@ -64,6 +64,50 @@ std::optional<std::string> VideoProblem(const Request& r, bool outputGiven, cons
   return std::nullopt;
 }
 
+std::string SizeProblem(const std::string& v) {
+  return "--size wants WIDTHxHEIGHT, each side 1 to " + std::to_string(MostSide) + " and at most " +
+         std::to_string(MostPixels) + " pixels in all (or a tile, with --grid), not " + Quoted(v);
+}
+
+// What is wrong with the size, the tiles, the shares or the stitch of `r`, if anything.
+std::optional<std::string> UnitProblem(const Request& r, const std::string& sizeText) {
+  if (r.tile >= 0 && !r.grid) return "--tile wants --grid COLUMNSxROWS";
+  if (!r.grid) {
+    if (static_cast<long long>(r.width) * r.height > MostPixels) return SizeProblem(sizeText);
+  } else {
+    const Grid g = *r.grid;
+    const std::string grid = "--grid " + SizeText(g.columns, g.rows);
+    if (r.frames > 0 || !r.video.empty()) return grid + " cuts one picture into tiles; it cannot go with --frames or --video";
+    if (r.all) return grid + " cuts one picture into tiles; it cannot go with --all";
+    if (r.type != PictureType::Png) return "tiles and their stitch are PNG files: " + grid + " wants -o FILE.png";
+    if (r.width < g.columns || r.height < g.rows)
+      return grid + " wants a pixel a tile at least: a " + SizeText(r.width, r.height) + " picture has too few";
+    if (r.tile >= g.Tiles())
+      return "--tile wants a number from 0 to " + std::to_string(g.Tiles() - 1) + " for " + grid + ", not " +
+             std::to_string(r.tile);
+    const PixelRect largest = LargestTile(r.width, r.height, g);
+    if (static_cast<long long>(largest.width) * largest.height > MostPixels)
+      return "a tile may hold at most " + std::to_string(MostPixels) + " pixels: the largest of " +
+             SizeText(r.width, r.height) + " in " + grid + " is " + SizeText(largest.width, largest.height);
+  }
+  if (r.shard) {
+    const std::string shard = "--shard " + std::to_string(r.shard->index) + "/" + std::to_string(r.shard->count);
+    if (r.stitch) return "--stitch joins every tile or frame; it cannot go with --shard";
+    if (!r.video.empty())
+      return "a video is one file; it cannot go with --shard (render the frames in shares, then join them with "
+             "--stitch --video)";
+    if (r.tile >= 0) return "--tile names one tile; " + shard + " shares out the tiles of --grid";
+    if (r.frames == 0 && !r.grid && !r.all)
+      return shard + " shares out the files of --frames, --grid or --all; one picture is one file";
+  }
+  if (r.stitch) {
+    if (r.grid && r.tile >= 0) return "--stitch joins every tile; it cannot go with --tile";
+    if (!r.grid && r.video.empty())
+      return "--stitch joins the tiles of --grid into one picture, or the frames of --frames into the --video";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureType> TypeOfName(const std::string& path) {
@@ -74,9 +118,12 @@ std::optional<PictureType> TypeOfName(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::string* error) {
+std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::string* error,
+                                      const Environment& environment) {
   Request r;
   std::string why;
+  std::string sizeText;
+  bool framesRange = false;
   bool firstGiven = false;
   bool outputGiven = false;
   bool fpsGiven = false;
@@ -133,14 +180,14 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
        }},
       {"--size",
        [&](const std::string& v) {
-         const auto s = Size(v);
+         const auto s = Size(v, MostSide);
          if (!s) {
-           why = "--size wants WIDTHxHEIGHT, each side 1 to " + std::to_string(MostSide) + " and at most " +
-                 std::to_string(MostPixels) + " pixels in all, not " + Quoted(v);
+           why = SizeProblem(v);
            return false;
          }
          r.width = s->first;
          r.height = s->second;
+         sizeText = v;
          return true;
        }},
       {"--aa", bounded("--aa", 1, MostSupersampling, r.supersampling)},
@@ -177,12 +224,42 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
       {"--crf", crf("--crf")},
       {"--quality", crf("--quality")},
       {"--upscale", noted(bounded("--upscale", 1, MostUpscale, r.upscale), upscaleGiven)},
-      {"--frames", bounded("--frames", 1, MostFrames, r.frames)},
+      {"--frames",
+       [&, count = bounded("--frames", 1, MostFrames, r.frames)](const std::string& v) {
+         const std::size_t dash = v.find('-', 1);
+         if (dash == std::string::npos) return count(v);
+         // A range of frame numbers: A-B.
+         const auto a = Whole(v.substr(0, dash), false), b = Whole(v.substr(dash + 1), false);
+         if (!a || !b || *a > *b || *b >= MostFrames) {
+           why = "--frames wants N, or A-B with 0 <= A <= B < " + std::to_string(MostFrames) + ", not " + Quoted(v);
+           return false;
+         }
+         r.first = static_cast<int>(*a);
+         r.frames = static_cast<int>(*b - *a + 1);
+         framesRange = true;
+         return true;
+       }},
       {"--first",
        [&, first = bounded("--first", 0, MostFrames, r.first)](const std::string& v) {
          if (!first(v)) return false;
          firstGiven = true;
          return true;
+       }},
+      {"--grid",
+       [&](const std::string& v) {
+         const auto g = Size(v, MostGridSide);
+         if (!g) {
+           why = "--grid wants COLUMNSxROWS, each 1 to " + std::to_string(MostGridSide) + ", not " + Quoted(v);
+           return false;
+         }
+         r.grid = Grid{g->first, g->second};
+         return true;
+       }},
+      {"--tile", bounded("--tile", 0, MostGridSide * MostGridSide - 1, r.tile)},
+      {"--shard",
+       [&](const std::string& v) {
+         r.shard = ReadShard(v, environment, &why);
+         return r.shard.has_value();
        }},
       {"--animate",
        [&](const std::string& v) {
@@ -195,7 +272,9 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
        }},
   };
   const std::map<std::string, bool*> flags = {
-      {"--all", &r.all}, {"--list", &r.list}, {"--quiet", &r.quiet}, {"--help", &r.help}, {"--loop", &r.loop}};
+      {"--all", &r.all},   {"--list", &r.list}, {"--quiet", &r.quiet},
+      {"--help", &r.help}, {"--loop", &r.loop}, {"--skip-existing", &r.skipExisting},
+      {"--stitch", &r.stitch}};
   const std::map<std::string, std::string> shortNames = {{"-o", "--output"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
   auto fail = [&](const std::string& message) -> std::optional<Request> {
@@ -238,8 +317,13 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
     return fail(std::string(r.list ? "--list" : r.all ? "--all" : "--theme") + " wants --catalog FILE");
   if (r.all && !r.theme.empty()) return fail("--all and --theme cannot go together");
   if (r.all && r.frames > 0) return fail("--frames renders one picture's animation; it cannot go with --all");
+  if (framesRange && firstGiven) return fail("--frames A-B starts at frame A; it cannot go with --first");
+  if (const auto why = UnitProblem(r, sizeText)) return fail(*why);
   if (!r.video.empty()) {
-    if (const auto why = VideoProblem(r, outputGiven, crfName)) return fail(*why);
+    if (r.stitch && r.frames == 0) return fail("--stitch --video joins frame files: it wants --frames, their numbers");
+    if (r.stitch && r.type != PictureType::Png) return fail("--stitch --video reads PNG frames: -o FILE.png names them");
+    // Joining frame files, -o names them.
+    if (const auto why = VideoProblem(r, outputGiven && !r.stitch, crfName)) return fail(*why);
     if (r.videoType == VideoType::Gif && !fpsGiven) r.fps = FastestGifFps;
   } else if (fpsGiven || r.crf || upscaleGiven || r.loop) {
     return fail((fpsGiven ? "--fps" : r.crf ? crfName : upscaleGiven ? "--upscale" : "--loop") + " wants --video FILE");

@@ -9,11 +9,11 @@
 namespace render {
 
 void WritePicture(TMainForm& window, const PictureSize& size, const std::string& path, PictureType type,
-                  const std::function<void(double)>& progress) {
+                  const std::function<void(double)>& progress, const PixelRect& part) {
   if (type == PictureType::Png) {
     PngFile file;
-    file.Open(path, size.width, size.height);
-    RenderPicture(window, size, file, progress);
+    file.Open(path, PartOf(size, part).width, PartOf(size, part).height);
+    RenderPicture(window, size, file, progress, part);
     file.Finish();
     return;
   }
@@ -22,8 +22,8 @@ void WritePicture(TMainForm& window, const PictureSize& size, const std::string&
     FileReplacement probe;
     if (!probe.Open(path)) throw std::runtime_error("cannot write \"" + path + "\": " + probe.Error());
   }
-  CanvasSink picture(size.width, size.height);
-  RenderPicture(window, size, picture, progress);
+  CanvasSink picture(PartOf(size, part).width, PartOf(size, part).height);
+  RenderPicture(window, size, picture, progress, part);
   std::string error;
   if (!SaveBitmap(picture.Picture, path, &error)) throw std::runtime_error(error);
 }

@@ -11,9 +11,9 @@
 
 namespace render {
 
-// Renders the window's current picture at `size` into `path`, written whole or not at all
+// Renders the window's current picture at `size` (or its `part`, see RenderPicture) into `path`, written whole or not at all
 // (an old file of that name stays as it was). Throws std::runtime_error saying why it failed.
 void WritePicture(TMainForm& window, const PictureSize& size, const std::string& path, PictureType type,
-                  const std::function<void(double)>& progress = {});
+                  const std::function<void(double)>& progress = {}, const PixelRect& part = {});
 
 }  // namespace render

@@ -23,10 +23,17 @@ tk::Color Average(std::uint32_t red, std::uint32_t green, std::uint32_t blue, st
 
 }  // namespace
 
+PixelRect PartOf(const PictureSize& size, const PixelRect& part) {
+  return part.width > 0 && part.height > 0 ? part : PixelRect{0, 0, size.width, size.height};
+}
+
 void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
-                   const std::function<void(double)>& progress) {
+                   const std::function<void(double)>& progress, const PixelRect& wanted) {
   const int n = size.supersampling;
+  const PixelRect part = PartOf(size, wanted);
   if (size.width <= 0 || size.height <= 0 || n <= 0) throw std::invalid_argument("empty picture");
+  if (part.x < 0 || part.y < 0 || part.width > size.width - part.x || part.height > size.height - part.y)
+    throw std::invalid_argument("a part outside the picture");
   // The palette first: for a picture other than the main one it depends on the main picture's
   // count alone, not on this picture's counts.
   if (!window.ReadyToPaint())
@@ -39,26 +46,29 @@ void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
   for (int c = 0; c <= maxIter; ++c) colourOf[c] = colouring.Pixel(c);
   auto colour = [&](int count) { return colourOf[std::clamp(count, 0, maxIter)]; };
 
+  // The sub-pixels of the whole picture, counted only in the part's window of them.
   engine::RenderJob job = window.PictureJob(size.width * n, size.height * n);
+  job.firstColumn = part.x * n;
+  job.columns = part.width * n;
 
-  const std::int64_t subWidth = job.width;
+  const std::int64_t subWidth = job.columns;
   const std::int64_t chosen = size.bandRows > 0 ? size.bandRows : BandSubPixels / (subWidth * n);
-  const int bandRows = static_cast<int>(std::clamp<std::int64_t>(chosen, 1, size.height));
+  const int bandRows = static_cast<int>(std::clamp<std::int64_t>(chosen, 1, part.height));
   std::vector<int> counts(static_cast<std::size_t>(bandRows) * n * subWidth);
-  std::vector<tk::Color> pixels(static_cast<std::size_t>(bandRows) * size.width);
+  std::vector<tk::Color> pixels(static_cast<std::size_t>(bandRows) * part.width);
   const std::uint32_t samples = static_cast<std::uint32_t>(n) * n;
 
-  for (int first = 0; first < size.height; first += bandRows) {
-    const int rows = std::min(bandRows, size.height - first);
-    job.firstRow = first * n;
+  for (int first = 0; first < part.height; first += bandRows) {
+    const int rows = std::min(bandRows, part.height - first);
+    job.firstRow = (part.y + first) * n;
     job.rows = rows * n;
     engine::RenderCounts(job, counts.data());
     if (n == 1) {
-      const std::size_t total = static_cast<std::size_t>(rows) * size.width;
+      const std::size_t total = static_cast<std::size_t>(rows) * part.width;
       for (std::size_t i = 0; i < total; ++i) pixels[i] = colour(counts[i]);
     } else {
       for (int row = 0; row < rows; ++row)
-        for (int x = 0; x < size.width; ++x) {
+        for (int x = 0; x < part.width; ++x) {
           std::uint32_t red = 0, green = 0, blue = 0;
           for (int j = 0; j < n; ++j) {
             const int* sub = counts.data() + (static_cast<std::int64_t>(row) * n + j) * subWidth +
@@ -71,11 +81,11 @@ void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
               blue += (c >> 16) & 0xFF;
             }
           }
-          pixels[static_cast<std::size_t>(row) * size.width + x] = Average(red, green, blue, samples);
+          pixels[static_cast<std::size_t>(row) * part.width + x] = Average(red, green, blue, samples);
         }
     }
     sink.Rows(first, rows, pixels.data());
-    if (progress) progress(static_cast<double>(first + rows) / size.height);
+    if (progress) progress(static_cast<double>(first + rows) / part.height);
   }
 }
 

@@ -17,12 +17,23 @@ class RowSink {
   virtual void Rows(int firstRow, int count, const tk::Color* pixels) = 0;
 };
 
+// A rectangle of a picture's pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct PictureSize {
   int width = 0;
   int height = 0;
   int supersampling = 1;
   int bandRows = 0;  // picture rows counted at a time; 0 chooses about two million sub-pixels
 };
+
+// The part of a picture of `size` to render: `part`, or the whole picture when it is empty.
+PixelRect PartOf(const PictureSize& size, const PixelRect& part);
 
 // Renders the window's current picture at `size` into `sink` by the rules of a full-screen
 // render (RenderTo on an image other than Image1): the view's square spans the whole
@@ -37,8 +48,12 @@ struct PictureSize {
 // sub-pixels all have one colour keeps that colour exactly.
 //
 // `progress`, when given, hears the share of the rows done after each band.
+//
+// `part`, when not empty, is a part of the picture rendered alone as a picture of its own
+// size (a tile of a poster): the sink gets its rows, numbered from 0, each the part's width,
+// and its pixels are exactly those of the whole picture there.
 void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
-                   const std::function<void(double)>& progress = {});
+                   const std::function<void(double)>& progress = {}, const PixelRect& part = {});
 
 // A sink that keeps the whole picture.
 class CanvasSink : public RowSink {
