@@ -81,7 +81,7 @@ std::optional<std::string> UnitProblem(const Request& r, const std::string& size
     if (r.all) return grid + " cuts one picture into tiles; it cannot go with --all";
     if (r.type != PictureType::Png) return "tiles and their stitch are PNG files: " + grid + " wants -o FILE.png";
     if (r.width < g.columns || r.height < g.rows)
-      return grid + " wants a pixel a tile at least: a " + SizeText(r.width, r.height) + " picture has too few";
+      return grid + " wants a pixel a tile at least; the picture is " + SizeText(r.width, r.height);
     if (r.tile >= g.Tiles())
       return "--tile wants a number from 0 to " + std::to_string(g.Tiles() - 1) + " for " + grid + ", not " +
              std::to_string(r.tile);
@@ -374,6 +374,8 @@ Animation:
                         (frame 0: the picture itself). Frame k goes to FILE with -k in four
                         digits (more when needed) before the extension: -o zoom/f.png writes
                         zoom/f-0000.png, zoom/f-0001.png, ...
+  --frames A-B          frames A to B (0 <= A <= B < 1000000), the same as --first A
+                        --frames B-A+1
   --first K             the first frame to write (default 0): the K ticks before it are
                         replayed, so a resumed run goes on with the same frames and names
   --animate scale|coeff zoom between the turning scales, or drift the coefficients by their
@@ -403,6 +405,29 @@ Video (the animation as one file, through FFmpeg's libraries):
                         frames backwards as "Back" would show them (2N - 2 frames). The
                         number of frames is said on standard error
 
+Many machines (the same command line in every task of a job array):
+  --grid CxR            the picture in C columns by R rows of tiles (each 1 to 256), one
+                        PNG file each, tile k counted from 0 row by row from the top left:
+                        -o poster.png --grid 4x4 writes poster-4x4-00.png to -15.png. The
+                        last column and row take what dividing the sides leaves over. Each
+                        side may then be up to 32768 and each tile up to 268435456 pixels;
+                        tiles hold the very pixels of the whole picture, with --aa too
+  --tile K              tile K of --grid alone
+  --shard I/N           share I (0 to N - 1) of N: every N-th of the files the command
+                        writes (frames, tiles or --all's themes), from the I-th on. I and N
+                        may be names of environment variables holding them
+                        (PBS_ARRAY_INDEX/8)
+  --shard slurm         the share of this task of a Slurm job array (sbatch --array=0-7,
+                        or any evenly spaced ids): from SLURM_ARRAY_TASK_ID, _MIN, _STEP
+                        and SLURM_ARRAY_TASK_COUNT
+  --skip-existing       keep the files that are there already: a file takes its name only
+                        once whole, so a run killed half way is finished by running it again
+  --stitch              render nothing: join what the command rendered before. With --grid
+                        the tiles into the picture -o names (streamed: memory follows a row
+                        of pixels); with --frames and --video the frame files -o names into
+                        the video. A missing tile or frame, or one of the wrong size, is
+                        named and nothing is written
+
 Other:
   -q, --quiet           no progress bar, no notes and no list of the files written
   -h, --help            this text
@@ -428,6 +453,10 @@ Examples:
   quadrivia-render --size 1920x1080 --loop --fps 50 --video zoom.mp4
   quadrivia-render --size 160x120 --upscale 4 --loop --fps 50 --video zoom.gif
   quadrivia-render --catalog run/catalog.dat --theme Spiral --frames 60 --loop --video drift.mkv
+  quadrivia-render --size 32768x32768 --grid 4x4 --shard 3/16 -o poster/poster.png
+  quadrivia-render --size 32768x32768 --grid 4x4 --stitch -o poster/poster.png
+  quadrivia-render --frames 0-479 --size 1920x1080 --shard slurm -o zoom/f.png
+  quadrivia-render --frames 0-479 --size 1920x1080 --stitch -o zoom/f.png --video zoom.mp4
 )";
 }
 
