@@ -248,7 +248,9 @@ void TFormThemes::On_Delete(tk::Control*) {
   // With no entry chosen every record is copied and the content stays as it was.
   float start = Spectrum.StartAngle;
   float end = Spectrum.EndAngle;
-  Rewritten(catalog::DeleteRecord(ComboBox1->ItemIndex(), start, end), start, end, Spectrum);
+  // The copy sets the angles it read last; they are handed on only after it has run.
+  const catalog::RewriteResult result = catalog::DeleteRecord(ComboBox1->ItemIndex(), start, end);
+  Rewritten(result, start, end, Spectrum);
   // The entries stay; the next showing reads them afresh.
   Close();
 }
