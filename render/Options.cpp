@@ -360,7 +360,7 @@ What to render (default: the start picture):
 How to render:
   --size WxH            the picture's size in pixels (default 1600x1200, the largest
                         full-screen picture); each side 1 to 32768, at most 268435456
-                        pixels (16384x16384) in all
+                        pixels (16384x16384) in all, or in each tile with --grid
   --aa N                supersampling, 1 to 4 (default 1): N x N sub-pixels per pixel,
                         spread evenly over its area, their colours averaged
   --iter N              the iteration limit, kept within 5 to 999 as the window's "Max:"
