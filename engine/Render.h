@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Map.h"
+
 namespace engine {
 
 struct RenderJob {
@@ -25,9 +27,15 @@ struct RenderJob {
   // columns 0 takes the rest of the row.
   int firstColumn = 0;
   int columns = 0;
+  // The square of side scale kept square instead of stretched over the picture (SpansOf).
+  bool keepAspect = false;
 
   int BandRows() const { return rows > 0 ? rows : height - firstRow; }
   int BandColumns() const { return columns > 0 ? columns : width - firstColumn; }
+  // The start point of pixel (px, py) of the whole picture.
+  Point Start(int px, int py) const {
+    return PixelToPlane(px, py, width, height, SpansOf(width, height, scale, keepAspect), centreX, centreY);
+  }
 };
 
 // What a fast render did, for the benchmark: lane-steps are map steps taken in vector lanes;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "animation/Zoom.h"
+#include "render/Output.h"
 #include "render/Picture.h"
 #include "render/Video.h"
 
@@ -122,6 +123,7 @@ std::string VideoProgressText(const std::string& what, int frame, int frames, lo
 }
 
 void OpenVideo(VideoFile& video, const Request& r, int width, int height, std::ostream& notes) {
+  MakeFolders(r.video);
   video.Open(r.video, VideoSettings{r.videoType, width, height, r.upscale, r.fps, r.crf});
   if (!r.quiet && r.videoType == VideoType::Gif && r.fps > FastestGifFps)
     notes << Program << "a GIF at " << r.fps
@@ -199,7 +201,7 @@ void WriteAnimationVideo(const Request& r, const std::function<void(WindowSessio
     order = FrameOrder(r.frames, false);
   }
 
-  const PictureSize size{width, height, r.supersampling};
+  const PictureSize size{width, height, r.supersampling, 0, r.keepAspect};
   CanvasSink frame(width, height);
   FeedVideo(
       video, order.size(), frame.Picture.Data(), progress, [&] { frames.Restart(); },

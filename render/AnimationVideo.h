@@ -25,8 +25,9 @@ std::string VideoProgressText(const std::string& what, int frame, int frames, lo
 // Hears the share done, 0 to 1, of a piece of work.
 using Share = std::function<void(double)>;
 
-// Makes the video r.video for frames of width x height pixels (before --upscale), with a
-// note on a GIF too fast to play true unless r.quiet. Throws std::runtime_error when it cannot.
+// Makes the video r.video (and the folders on its way) for frames of width x height pixels
+// (before --upscale), with a note on a GIF too fast to play true unless r.quiet. Throws
+// std::runtime_error when it cannot.
 void OpenVideo(VideoFile& video, const Request& r, int width, int height, std::ostream& notes);
 
 // Gives `video` `count` frames in every pass it needs, with a video's progress, and finishes

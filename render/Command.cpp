@@ -93,6 +93,7 @@ void StartJob(WindowSession& session, const Request& r, const std::string& catal
     session.LoadTheme(catalogue, job.position);
   else
     session.ShowStartPicture();
+  if (r.changes.Any()) session.Change(r.changes);
   if (r.iterations) session.SetIterationLimit(*r.iterations);
   if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
   // Frame k is the state after k ticks.
@@ -203,10 +204,10 @@ void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressSh
     return;
   }
   const std::vector<Unit> units = UnitsToMake(r, Units(r, jobs), err);
+  const PictureSize size{r.width, r.height, r.supersampling, 0, r.keepAspect};
   std::size_t made = 0;
 
   auto write = [&](TMainForm& window, const Unit& unit, const std::string& what) {
-    const PictureSize size{r.width, r.height, r.supersampling};
     const PixelRect part = unit.tile >= 0 ? TileOf(r.width, r.height, *r.grid, unit.tile) : PixelRect{};
     const std::string label =
         units.size() > 1 ? what + " (" + std::to_string(made + 1) + " of " + std::to_string(units.size()) + ")" : what;

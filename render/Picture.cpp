@@ -48,6 +48,7 @@ void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
 
   // The sub-pixels of the whole picture, counted only in the part's window of them.
   engine::RenderJob job = window.PictureJob(size.width * n, size.height * n);
+  job.keepAspect = size.keepAspect;
   job.firstColumn = part.x * n;
   job.columns = part.width * n;
 

@@ -65,6 +65,7 @@ TEST_F(Tiles, JoinEqualToTheWholePicture) {
       {{"--catalog", "themes.dat", "--theme", "Spiral", "--size", "64x48", "--aa", "3"}, "5x3"},
       {{"--catalog", "themes.dat", "--theme", "Julia", "--size", "90x60"}, "1x1"},
       {{"--catalog", "themes.dat", "--theme", "Julia", "--size", "90x60"}, "9x1"},
+      {{"--centre", "0.3,-0.2", "--scale", "2", "--keep-aspect", "--size", "90x60"}, "4x3"},
   };
   for (const Case& c : cases) {
     const std::string name = c.picture.back() + " " + c.grid;

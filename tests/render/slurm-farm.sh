@@ -25,7 +25,7 @@ slurm_cluster_start "$work/cluster" || fail "no cluster"
 PATH="$(dirname "$program"):$PATH"
 mkdir "$work/run"
 cd "$work/run"
-mkdir poster frames one
+mkdir one
 read -r poster_array poster_after < <("$farm" 8 --size 300x200 --aa 2 --grid 4x4 -o poster/p.png)
 read -r animation_array animation_after < <("$farm" 8 --video animation.mkv --frames 0-47 --size 64x48 -o frames/f.png)
 jobs="$poster_array,$poster_after,$animation_array,$animation_after"
