@@ -46,6 +46,12 @@ void TMainForm::On_ClickAnimate(tk::Control*) { AnimateScale = RG_Animate->ItemI
 void TMainForm::OnTime(tk::Timer*) {
   // Ticks wait while an "Auto" run of New handles pending input between its attempts.
   if (generating_) return;
+  StepAnimation();
+  Redraw();
+  Image1->Repaint();
+}
+
+void TMainForm::StepAnimation() {
   if (AnimateScale) {
     Scale = static_cast<float>(static_cast<Extended>(Scale) * ZoomFactor);
     TrackBar1->SetPosition(ScaleToPosition(Scale));
@@ -63,6 +69,4 @@ void TMainForm::OnTime(tk::Timer*) {
       }
     }
   }
-  Redraw();
-  Image1->Repaint();
 }

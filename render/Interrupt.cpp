@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
-#include "full/FileReplacement.h"
+#include "toolkit/FileReplacement.h"
 
 namespace render {
 
@@ -33,10 +34,11 @@ struct Followed {
 };
 
 Followed temporary;
-// The files the windows make in their folder (the settings, the catalogue and its copy),
-// then the folder itself.
-constexpr const char* FolderFiles[] = {"ini.dat", "catalog.dat", "catalog.tmp"};
-Followed folderFiles[3];
+// The files the windows make in their folder (the settings and the catalogue), then the folder
+// itself. (Should a temporary file of theirs be there too, the folder stays, and the next run
+// removes it.)
+constexpr const char* FolderFiles[] = {"ini.dat", "catalog.dat"};
+Followed folderFiles[std::size(FolderFiles)];
 Followed folder;
 
 void OnSignal(int signal) {

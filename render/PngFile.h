@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "full/FileReplacement.h"
+#include "toolkit/FileReplacement.h"
 #include "render/Picture.h"
 
 // libpng's two structures, as its header names them.

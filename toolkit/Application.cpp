@@ -1,5 +1,7 @@
 #include "toolkit/Application.h"
 
+#include <new>
+
 #include "toolkit/Dialogs.h"
 #include "toolkit/Platform.h"
 
@@ -36,12 +38,19 @@ void Application::Terminate() {
   if (Platform* p = CurrentPlatform()) p->Terminate();
 }
 
-void Application::ShowException(const std::exception& e) { ShowException(e.what()); }
+void Application::ShowException(const std::exception& e) { ShowHandlerError(&e); }
 
 void Application::ShowException(const char* what) {
   std::string text = what && *what ? what : "Error";
   if (text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
   ShowMessage(text);
+}
+
+void ShowHandlerError(const std::exception* error) {
+  // The library's own word for a lack of memory says little to a user. The message is the same
+  // without an application object (a window built alone).
+  const char* what = !error ? "Unknown error" : dynamic_cast<const std::bad_alloc*>(error) ? "Out of memory" : error->what();
+  Application::ShowException(what);
 }
 
 }  // namespace tk

@@ -17,9 +17,7 @@ class Edit : public Control {
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
   // The text as the user's editing leaves it.
-  void UserSetText(const std::string& text) {
-    if (Enabled && !ReadOnly) SetText(text);
-  }
+  void UserSetText(const std::string& text);
   bool ReadOnly = false;
   bool Flat = false;
   NotifyEvent OnChange;
@@ -32,9 +30,7 @@ class Button : public Control {
  public:
   explicit Button(std::string name = {}) : Control(std::move(name)) { TabStop = true; }
   std::string Caption;
-  void UserClick() {
-    if (Enabled && OnClick) OnClick(this);
-  }
+  void UserClick();
 };
 
 class Label : public Control {
@@ -50,9 +46,7 @@ class CheckBox : public Control {
   std::string Caption;
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
-  void UserClick() {
-    if (Enabled) SetChecked(!checked_);
-  }
+  void UserClick();
 
  private:
   bool checked_ = false;
@@ -79,9 +73,7 @@ class RadioGroup : public Control {
   int Columns = 1;
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
-  void UserSelect(int index) {
-    if (Enabled) SetItemIndex(index);
-  }
+  void UserSelect(int index);
 
  private:
   int itemIndex_ = -1;
