@@ -1,8 +1,14 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "render/Options.h"
 #include "render/PngFile.h"
 #include "render/RenderSupport.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 using namespace rendertest;
@@ -125,6 +131,64 @@ TEST_F(Command, AFailedWriteKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadFile("old.png"), old);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.dat", "folder", "old.png", "taken.png", "two.dat"}));
+}
+
+// A run killed before it could clean up (kill -9) leaves its scratch folder and the temporary
+// file of its picture; the next run removes those whose process is gone, and nothing else.
+TEST_F(Command, ARunRemovesWhatKilledRunsLeft) {
+  fs::create_directories("scratch");
+  fs::create_directories("pictures");
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  ::setenv("TMPDIR", (dir / "scratch").c_str(), 1);
+  const std::string gone = std::to_string(testproc::GonePid());
+  const std::string live = std::to_string(::getppid());
+  fs::create_directories("scratch/quadrivia-render-" + gone + "-aB3xYz");
+  std::ofstream("scratch/quadrivia-render-" + gone + "-aB3xYz/ini.dat") << "0 1";
+  fs::create_directories("scratch/quadrivia-render-" + live + "-q1w2e3");  // a run at work
+  fs::create_directories("scratch/quadrivia-render-Qx81zz");                // whose, nobody knows
+  std::ofstream("pictures/.big.png." + gone + ".0.tmp") << "half a picture";
+  std::ofstream("pictures/.big.png." + live + ".0.tmp") << "a picture being written";
+
+  const Outcome o = RunCommandLine({"--size", "8x6", "-q", "-o", "pictures/small.png"});
+  if (saved)
+    ::setenv("TMPDIR", before.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(o.code, 0) << o.err;
+  std::vector<std::string> left;
+  for (const char* folder : {"scratch", "pictures"})
+    for (const auto& e : fs::directory_iterator(folder)) left.push_back(folder + ("/" + e.path().filename().string()));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"pictures/.big.png." + live + ".0.tmp", "pictures/small.png",
+                                            "scratch/quadrivia-render-" + live + "-q1w2e3",
+                                            "scratch/quadrivia-render-Qx81zz"}));
+}
+
+// A BMP is written in bands as a PNG is: memory follows the band, not the picture. A 16384 x
+// 16384 picture (768 MB of pixels) takes the real program less than 100 MB.
+TEST_F(Command, ABigBitmapTakesTheMemoryOfABand) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "memory figures mean nothing under AddressSanitizer";
+#else
+  const char* program = QUADRIVIA_RENDER_PROGRAM;
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  const pid_t pid = testproc::Start([&] {
+    ::execl(program, program, "--size", "16384x16384", "--iter", "5", "-q", "-o", "big.bmp", nullptr);
+    return 127;
+  });
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB";
+  EXPECT_EQ(fs::file_size("big.bmp"), 54u + 16384u * 3 * 16384);
+  std::ifstream in("big.bmp", std::ios::binary);
+  char header[26];
+  in.read(header, sizeof header);
+  EXPECT_EQ(std::string(header, 2), "BM");
+  fs::remove("big.bmp");
+#endif
 }
 
 TEST(CommandNames, FramesThemesAndSuffixes) {
