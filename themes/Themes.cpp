@@ -138,7 +138,12 @@ void TFormThemes::On_LoadTheme(tk::Control*) {
   r.MaxIter = m.MaxIter;
   r.CentreX = m.CentreX;
   r.CentreY = m.CentreY;
-  if (const catalog::Status read = catalog::ReadThrough(position, r); !read) {
+  catalog::Status read = catalog::ReadThrough(position, r);
+  // Another copy of the program may have moved the records since the list was read: the theme
+  // found there is not the one chosen, and nothing is loaded.
+  const std::string* listed = ListedName(*ComboBox1, position);
+  if (read && listed && r.Name != *listed) read.problem = catalog::Problem::Changed;
+  if (!read) {
     tk::ShowMessage(catalog::Message(read));
     Close();
     return;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "render/Options.h"
@@ -182,6 +183,7 @@ TEST_F(Command, ABigBitmapTakesTheMemoryOfABand) {
   ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB";
+  std::printf("a 16384 x 16384 BMP: %ld kB at most\n", usage.ru_maxrss);
   EXPECT_EQ(fs::file_size("big.bmp"), 54u + 16384u * 3 * 16384);
   std::ifstream in("big.bmp", std::ios::binary);
   char header[26];

@@ -491,31 +491,34 @@ class FileSizeLimit {
 };
 
 // Every way a save, rename or delete can fail after the catalogue was opened says why in its own
-// words, and leaves the file, the list and the dialog's angles as they were.
+// words, and leaves the file, the list, the dialog's angles and the main window as they were. A
+// load finds out as well when the record chosen has moved.
 TEST_F(Dialog, AChangeThatCannotBeMadeSaysWhyAndChangesNothing) {
+  const MainView before = Settled();
   const std::string file = catalog::FormatRecord(Numbered("A", 1)) + catalog::FormatRecord(Numbered("B", 2));
   const std::string swapped = catalog::FormatRecord(Numbered("B", 2)) + catalog::FormatRecord(Numbered("A", 1));
+  using Button = tk::Button* TFormThemes::*;
+  const std::vector<Button> changes = {&TFormThemes::RenameButton, &TFormThemes::DeleteButton,
+                                       &TFormThemes::SaveButton};
   std::unique_ptr<FileSizeLimit> limit;
   const struct Case {
     const char* what;
     std::function<void()> meanwhile;  // after the list was read, before the button
     std::string content;              // what the catalogue holds then, and keeps
     std::string message;
-    bool rewritesOnly;
+    std::vector<Button> buttons;
   } cases[] = {
       {"read-only", [] { fs::permissions("catalog.dat", fs::perms::owner_read | fs::perms::group_read); }, file,
-       "'catalog.dat' is read-only. The catalogue is as it was.", false},
+       "'catalog.dat' is read-only. The catalogue is as it was.", changes},
       {"disk full", [&] { limit = std::make_unique<FileSizeLimit>(100); }, file,
-       "'catalog.dat' could not be written: File too large. The catalogue is as it was.", false},
+       "'catalog.dat' could not be written: File too large. The catalogue is as it was.", changes},
       {"changed by another copy", [&] { std::ofstream("catalog.dat", std::ios::binary) << swapped; }, swapped,
        "'catalog.dat' has been changed by another copy of the program since its list was read. The catalogue "
        "is as it was. Open the catalogue again.",
-       true},
+       {&TFormThemes::RenameButton, &TFormThemes::DeleteButton, &TFormThemes::LoadButton}},
   };
   for (const Case& c : cases)
-    for (tk::Button* TFormThemes::*button :
-         {&TFormThemes::RenameButton, &TFormThemes::DeleteButton, &TFormThemes::SaveButton}) {
-      if (c.rewritesOnly && button == &TFormThemes::SaveButton) continue;
+    for (Button button : c.buttons) {
       fs::remove("catalog.dat");
       std::ofstream("catalog.dat", std::ios::binary) << file;
       platform.Messages.clear();
@@ -533,6 +536,7 @@ TEST_F(Dialog, AChangeThatCannotBeMadeSaysWhyAndChangesNothing) {
       EXPECT_EQ(ReadFile("catalog.dat"), c.content) << c.what << " " << name;
       EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << c.what << " " << name;
       EXPECT_EQ(T().Spectrum.StartAngle, 0.0f) << "no angles were copied";
+      EXPECT_EQ(Settled(), before) << c.what << " " << name;
       fs::permissions("catalog.dat", fs::perms::owner_read | fs::perms::owner_write);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -209,6 +210,7 @@ TEST_F(SharedCatalogue, OneByteUnderTheBoundNoChangeMakesItUnreadable) {
     if (!catalog::ForEachRecord([&](const ThemeRecord&) { ++read; }, files) || read != records + 1) ::_exit(3);
   });
   EXPECT_GE(growth, 0) << "the records were not all read";
+  std::printf("reading a 64 MB catalogue: peak memory grew by %ld kB\n", growth);
 #if !defined(__SANITIZE_ADDRESS__)  // which keeps what is freed: its figures say nothing
   EXPECT_LT(growth, 16 * 1024) << "kB";
 #endif
@@ -236,6 +238,7 @@ TEST_F(SharedCatalogue, MemoryStaysFlatOnAFileOfOneLetterWords) {
     if (catalog::RenameRecord(4, "Renamed", start, end, files, &a).status.problem != Problem::WouldGrow) ::_exit(4);
   });
   EXPECT_GE(growth, 0) << "the rewrites did not end as they should";
+  std::printf("two rewrites of 24 MB of one-letter words: peak memory grew by %ld kB\n", growth);
 #if !defined(__SANITIZE_ADDRESS__)  // which keeps what is freed: its figures say nothing
   EXPECT_LT(growth, 16 * 1024) << "kB";
 #endif
