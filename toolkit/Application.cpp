@@ -9,7 +9,8 @@ namespace tk {
 
 namespace {
 Application* instance = nullptr;
-}
+std::uint64_t handlerErrors = 0;
+}  // namespace
 
 Application::Application() { instance = this; }
 
@@ -46,7 +47,10 @@ void Application::ShowException(const char* what) {
   ShowMessage(text);
 }
 
+std::uint64_t HandlerErrors() { return handlerErrors; }
+
 void ShowHandlerError(const std::exception* error) {
+  ++handlerErrors;
   // The library's own word for a lack of memory says little to a user. The message is the same
   // without an application object (a window built alone).
   const char* what = !error ? "Unknown error" : dynamic_cast<const std::bad_alloc*>(error) ? "Out of memory" : error->what();

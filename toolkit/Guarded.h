@@ -5,6 +5,7 @@
 // the headless platform, a test. (Handlers raised from code, nested inside another handler,
 // are not guarded again: their error ends the outer handler, as the loop would have it.)
 
+#include <cstdint>
 #include <exception>
 
 namespace tk {
@@ -12,6 +13,9 @@ namespace tk {
 // Shows the standard message for an error that escaped a handler; nullptr: an error that is no
 // std::exception.
 void ShowHandlerError(const std::exception* error);
+// How many errors have escaped handlers so far: tests and fuzzers, which meet the message among
+// the program's own, watch this.
+std::uint64_t HandlerErrors();
 
 template <class F>
 void Guarded(F&& f) {

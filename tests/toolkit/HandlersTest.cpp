@@ -35,6 +35,7 @@ TEST(Handlers, AnErrorIsShownWithTheStandardMessageAndTheProgramGoesOn) {
   form.OnKeyDown = [](tk::Control*, tk::Key&, tk::ShiftState) { throw std::runtime_error("Key?"); };
   form.KeyPreview = true;
 
+  const std::uint64_t errorsBefore = tk::HandlerErrors();
   for (int i = 0; i < 4; ++i) button.UserClick();
   edit.UserSetText("x");
   timer.Interval = 10;
@@ -45,6 +46,7 @@ TEST(Handlers, AnErrorIsShownWithTheStandardMessageAndTheProgramGoesOn) {
   EXPECT_EQ(platform.Messages, (std::vector<std::string>{"Out of memory.", "Cannot do that.", "Unknown error.",
                                                          "basic_string::_M_create.", "Out of memory.",
                                                          "vector::_M_range_check.", "Key?"}));
+  EXPECT_EQ(tk::HandlerErrors() - errorsBefore, 7u);
   EXPECT_EQ(clicks, 4);  // the fourth click ran as any other
   EXPECT_EQ(edit.Text(), "x");
   EXPECT_TRUE(timer.Enabled());
