@@ -1,13 +1,11 @@
 #include "render/Command.h"
 
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <system_error>
 
 #include "render/Options.h"
 #include "render/Output.h"

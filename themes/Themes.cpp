@@ -21,7 +21,6 @@ using D = tk::ControlDesc<F>;
 constexpr long long Face = tk::clBtnFace;
 const tk::FontDesc Bold{.bold = true};
 
-
 const std::vector<D>& Description() {
   // clang-format off
   static const std::vector<D> table = {
