@@ -295,6 +295,8 @@ std::string Message(const Status& status) {
     case Problem::ReadOnly: return name + " is read-only." + unchanged;
     case Problem::CannotRead: return name + " could not be read: " + status.reason + "." + unchanged;
     case Problem::CannotWrite: return name + " could not be written: " + status.reason + "." + unchanged;
+    case Problem::WrittenInPart:
+      return name + " could not be written: " + status.reason + ", and the part of the theme written could not be taken out again.";
     case Problem::Changed:
       return name + " has been changed by another copy of the program since its list was read." + unchanged +
              " Open the catalogue again.";
@@ -328,10 +330,11 @@ Status AppendRecord(const ThemeRecord& record, const CatalogFiles& files) {
   text += FormatRecord(record);
   if (size + text.size() > MostCatalogueBytes) return Failed(Problem::WouldGrow);
   if (!WriteAll(file.Descriptor(), text) || ::fsync(file.Descriptor()) != 0) {
-    const int code = errno;
+    const std::string why = std::system_category().message(errno);
     // Cut a half-written record off again, so the catalogue reads as before.
-    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) == 0) ::fsync(file.Descriptor());
-    return Failed(Problem::CannotWrite, std::system_category().message(code));
+    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0) return Failed(Problem::WrittenInPart, why);
+    ::fsync(file.Descriptor());
+    return Failed(Problem::CannotWrite, why);
   }
   return {};
 }

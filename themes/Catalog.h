@@ -84,7 +84,7 @@ struct CatalogFiles {
 inline constexpr std::uint64_t MostCatalogueBytes = std::uint64_t{64} << 20;
 
 // Why an operation on the catalogue did nothing. Every operation either does all its work or
-// leaves the file as it was.
+// leaves the file as it was, but for a disk that fails even to cut a failed append off again.
 enum class Problem {
   None,
   CannotOpen,   // missing, unreadable, or not a regular file (a folder, a FIFO, a device)
@@ -94,6 +94,7 @@ enum class Problem {
   ReadOnly,     // nobody may write it: not changed
   CannotRead,   // a read failed after the open (an I/O error)
   CannotWrite,  // a write failed after the open (a full disk)
+  WrittenInPart,  // an append failed and its part could not be cut off again (the disk failing)
   Changed,      // the record at the chosen position is no longer the one the list showed
   RefusedName,  // the name is one the readers could not carry back (NameProblem)
 };
