@@ -23,4 +23,5 @@ IniSettings ReadOrCreateSettings(const std::string& path = IniFileName, std::str
 // over it; a symbolic link is followed and kept). False when it cannot be written, or is
 // read-only or not a regular file: the file is then left as it was and *problem (when given)
 // says why.
-bool WriteSettings(const IniSettings& settings, const std::string& path = IniFileName, std::string* problem = nullptr);
+bool WriteSettings(const IniSettings& settings, const std::string& path = IniFileName,
+                   std::string* problem = nullptr);

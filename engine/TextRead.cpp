@@ -140,8 +140,8 @@ bool Scanner::ReadFloat(float& out) {
   // Text that cannot begin a number (a sign, a digit, a point, "inf" or "nan") is told apart
   // at once: a damaged file may hold millions of such words.
   const char first = text_[pos_];
-  if (!(DigitValue(first) < 10 || first == '+' || first == '-' || first == '.' || first == 'i' || first == 'I' ||
-        first == 'n' || first == 'N'))
+  if (!(DigitValue(first) < 10 || first == '+' || first == '-' || first == '.' || first == 'i' ||
+        first == 'I' || first == 'n' || first == 'N'))
     return false;
   const char* start = text_.c_str() + pos_;
   char* end = nullptr;

@@ -63,7 +63,9 @@ void PutRow(std::uint8_t* row, const tk::Color* source, int width) {
 }
 
 // The header's size fields are 32 bits wide.
-bool Fits(int width, int height) { return FileBytes(width, height) <= std::numeric_limits<std::uint32_t>::max(); }
+bool Fits(int width, int height) {
+  return FileBytes(width, height) <= std::numeric_limits<std::uint32_t>::max();
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ bool BitmapFile::Open(const std::string& path, int width, int height) {
   width_ = width;
   height_ = height;
   rowsWritten_ = 0;
-  if (width < 0 || height < 0 || !Fits(width, height)) return Fail("the picture is too large for a bitmap file");
+  if (width < 0 || height < 0 || !Fits(width, height))
+    return Fail("the picture is too large for a bitmap file");
   if (!file_.Open(path)) return Fail(file_.Error());
   std::uint8_t headers[PixelOffset] = {};
   PutHeaders(headers, width, height);

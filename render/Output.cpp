@@ -16,7 +16,9 @@ class BitmapSink : public RowSink {
   void Rows(int firstRow, int count, const tk::Color* pixels) override {
     if (!file_.Rows(firstRow, count, pixels)) Fail();
   }
-  [[noreturn]] void Fail() const { throw std::runtime_error("cannot write \"" + path_ + "\": " + file_.Error()); }
+  [[noreturn]] void Fail() const {
+    throw std::runtime_error("cannot write \"" + path_ + "\": " + file_.Error());
+  }
 
  private:
   BitmapFile& file_;

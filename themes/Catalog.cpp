@@ -285,22 +285,32 @@ std::string Message(const Status& status) {
   const std::string name = CatalogueName;
   const std::string unchanged = " The catalogue is as it was.";
   switch (status.problem) {
-    case Problem::None: return {};
-    case Problem::CannotOpen: return "Absant 'catalog.dat'";
-    case Problem::InUse: return name + " is in use by another copy of the program. Try again." + unchanged;
+    case Problem::None:
+      return {};
+    case Problem::CannotOpen:
+      return "Absant 'catalog.dat'";
+    case Problem::InUse:
+      return name + " is in use by another copy of the program. Try again." + unchanged;
     case Problem::TooLarge:
-      return name + " is larger than " + std::to_string(MostCatalogueBytes >> 20) + " MB: it is not a catalogue.";
+      return name + " is larger than " + std::to_string(MostCatalogueBytes >> 20) +
+             " MB: it is not a catalogue.";
     case Problem::WouldGrow:
-      return name + " would grow beyond " + std::to_string(MostCatalogueBytes >> 20) + " MB, more than a catalogue holds." + unchanged;
-    case Problem::ReadOnly: return name + " is read-only." + unchanged;
-    case Problem::CannotRead: return name + " could not be read: " + status.reason + "." + unchanged;
-    case Problem::CannotWrite: return name + " could not be written: " + status.reason + "." + unchanged;
+      return name + " would grow beyond " + std::to_string(MostCatalogueBytes >> 20) +
+             " MB, more than a catalogue holds." + unchanged;
+    case Problem::ReadOnly:
+      return name + " is read-only." + unchanged;
+    case Problem::CannotRead:
+      return name + " could not be read: " + status.reason + "." + unchanged;
+    case Problem::CannotWrite:
+      return name + " could not be written: " + status.reason + "." + unchanged;
     case Problem::WrittenInPart:
-      return name + " could not be written: " + status.reason + ", and the part of the theme written could not be taken out again.";
+      return name + " could not be written: " + status.reason +
+             ", and the part of the theme written could not be taken out again.";
     case Problem::Changed:
       return name + " has been changed by another copy of the program since its list was read." + unchanged +
              " Open the catalogue again.";
-    case Problem::RefusedName: return status.reason;
+    case Problem::RefusedName:
+      return status.reason;
   }
   return {};
 }
@@ -332,7 +342,8 @@ Status AppendRecord(const ThemeRecord& record, const CatalogFiles& files) {
   if (!WriteAll(file.Descriptor(), text) || ::fsync(file.Descriptor()) != 0) {
     const std::string why = std::system_category().message(errno);
     // Cut a half-written record off again, so the catalogue reads as before.
-    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0) return Failed(Problem::WrittenInPart, why);
+    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)
+      return Failed(Problem::WrittenInPart, why);
     ::fsync(file.Descriptor());
     return Failed(Problem::CannotWrite, why);
   }

@@ -87,16 +87,16 @@ inline constexpr std::uint64_t MostCatalogueBytes = std::uint64_t{64} << 20;
 // leaves the file as it was, but for a disk that fails even to cut a failed append off again.
 enum class Problem {
   None,
-  CannotOpen,   // missing, unreadable, or not a regular file (a folder, a FIFO, a device)
-  InUse,        // another copy of the program held it for longer than RegularFile::LockWait
-  TooLarge,     // larger than MostCatalogueBytes: not read
-  WouldGrow,    // the save or rewrite would make it larger than MostCatalogueBytes
-  ReadOnly,     // nobody may write it: not changed
-  CannotRead,   // a read failed after the open (an I/O error)
-  CannotWrite,  // a write failed after the open (a full disk)
+  CannotOpen,     // missing, unreadable, or not a regular file (a folder, a FIFO, a device)
+  InUse,          // another copy of the program held it for longer than RegularFile::LockWait
+  TooLarge,       // larger than MostCatalogueBytes: not read
+  WouldGrow,      // the save or rewrite would make it larger than MostCatalogueBytes
+  ReadOnly,       // nobody may write it: not changed
+  CannotRead,     // a read failed after the open (an I/O error)
+  CannotWrite,    // a write failed after the open (a full disk)
   WrittenInPart,  // an append failed and its part could not be cut off again (the disk failing)
-  Changed,      // the record at the chosen position is no longer the one the list showed
-  RefusedName,  // the name is one the readers could not carry back (NameProblem)
+  Changed,        // the record at the chosen position is no longer the one the list showed
+  RefusedName,    // the name is one the readers could not carry back (NameProblem)
 };
 
 struct Status {

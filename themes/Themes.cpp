@@ -258,7 +258,8 @@ void TFormThemes::On_Delete(tk::Control*) {
   float start = Spectrum.StartAngle;
   float end = Spectrum.EndAngle;
   const int position = ComboBox1->ItemIndex();
-  Rewritten(catalog::DeleteRecord(position, start, end, {}, ListedName(*ComboBox1, position)), start, end, Spectrum);
+  Rewritten(catalog::DeleteRecord(position, start, end, {}, ListedName(*ComboBox1, position)), start, end,
+            Spectrum);
   // The entries stay; the next showing reads them afresh.
   Close();
 }

@@ -53,7 +53,9 @@ void ShowHandlerError(const std::exception* error) {
   ++handlerErrors;
   // The library's own word for a lack of memory says little to a user. The message is the same
   // without an application object (a window built alone).
-  const char* what = !error ? "Unknown error" : dynamic_cast<const std::bad_alloc*>(error) ? "Out of memory" : error->what();
+  const char* what = !error                                       ? "Unknown error"
+                     : dynamic_cast<const std::bad_alloc*>(error) ? "Out of memory"
+                                                                  : error->what();
   Application::ShowException(what);
 }
 

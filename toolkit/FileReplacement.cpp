@@ -24,7 +24,9 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-bool AllDigits(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+bool AllDigits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
 
 }  // namespace
 
@@ -78,7 +80,10 @@ bool FileReplacement::MakeTemporary(mode_t mode) {
   // replaces the target in one step. O_EXCL never reuses a file that happens to exist, and
   // O_NOFOLLOW never writes through a link planted under the name.
   std::string stem(1, '.');
-  stem.append(target.filename().string(), 0, 200).append(1, '.').append(std::to_string(::getpid())).append(1, '.');
+  stem.append(target.filename().string(), 0, 200)
+      .append(1, '.')
+      .append(std::to_string(::getpid()))
+      .append(1, '.');
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp_ = (target.parent_path() / (stem + std::to_string(attempt) + TemporarySuffix)).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -179,7 +184,8 @@ void FileReplacement::Abandon() {
 pid_t FileReplacement::OwnerOf(const std::string& name) {
   // "." name "." pid "." n ".tmp", the name not empty.
   const std::size_t suffix = std::char_traits<char>::length(TemporarySuffix);
-  if (name.size() < 1 + 1 + 2 + 2 + suffix || name[0] != '.' || name.compare(name.size() - suffix, suffix, TemporarySuffix) != 0)
+  if (name.size() < 1 + 1 + 2 + 2 + suffix || name[0] != '.' ||
+      name.compare(name.size() - suffix, suffix, TemporarySuffix) != 0)
     return 0;
   const std::string rest = name.substr(1, name.size() - 1 - suffix);  // name.pid.n
   const std::size_t lastDot = rest.rfind('.');

@@ -4,16 +4,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
-#include <algorithm>
 #include <thread>
 
 namespace tk {
 
 namespace {
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // How often Open looks again whether the file it opened is still the one the path names: a
 // file replaced over and over by other processes could otherwise keep it going for ever.
@@ -107,7 +109,8 @@ bool RegularFile::Open(const std::filesystem::path& path, Access access, FileLoc
       fd_ = ::open(target_.c_str(), O_RDONLY | common);
     } else {
       fd_ = ::open(target_.c_str(), O_RDWR | O_APPEND | O_CREAT | common, 0666);
-      if (fd_ < 0 && errno == EACCES) fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | common, 0666);
+      if (fd_ < 0 && errno == EACCES)
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_APPEND | O_CREAT | common, 0666);
     }
     if (fd_ < 0) {
       if (errno == ELOOP) continue;  // a link has taken the file's place: follow it

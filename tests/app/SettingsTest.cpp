@@ -95,7 +95,8 @@ TEST_F(SettingsFile, WhatIsNotASettingsFileIsRefusedAtOnceAndLeftAlone) {
        "Is a directory. The settings start from 0 and 1, and the file is left as it is."},
       {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", path); },
        "not a regular file (a device). The settings start from 0 and 1, and the file is left as it is."},
-      {"a gigabyte", [&] {
+      {"a gigabyte",
+       [&] {
          Write("1 7");
          fs::resize_file(path, std::uintmax_t{1} << 30);  // sparse: nothing to write, all to read
        },
@@ -136,8 +137,9 @@ TEST_F(SettingsFile, AnUnreadableFileKeepsItsBytes) {
     std::string problem;
     const IniSettings s = ReadOrCreateSettings(path, &problem);
     if (s.HelpLanguage != 0 || s.IniReserved != 1) return 1;
-    return problem == "Cannot read '" + path +
-                          "': Permission denied. The settings start from 0 and 1, and the file is left as it is."
+    return problem ==
+                   "Cannot read '" + path +
+                       "': Permission denied. The settings start from 0 and 1, and the file is left as it is."
                ? 0
                : 2;
   });

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "support/ProgramFixture.h"
 #include "support/Processes.h"
+#include "support/ProgramFixture.h"
 #include "support/TemporaryFiles.h"
 
 namespace {
@@ -159,7 +159,8 @@ TEST_F(StartUp, UnwritableSettingsAtExitSayWhyAndStillEnd) {
   std::filesystem::create_directory("ini.dat");  // no file can be written under that name
   M().Exit1->UserClick();
   EXPECT_EQ(platform.Messages,
-            std::vector<std::string>{"'ini.dat' could not be written: Is a directory. The language choice is not kept."});
+            std::vector<std::string>{
+                "'ini.dat' could not be written: Is a directory. The language choice is not kept."});
   EXPECT_TRUE(platform.Terminated());
 
   std::filesystem::remove("ini.dat");
@@ -167,8 +168,9 @@ TEST_F(StartUp, UnwritableSettingsAtExitSayWhyAndStillEnd) {
   std::filesystem::permissions("ini.dat", std::filesystem::perms::owner_read);
   platform.Messages.clear();
   M().Exit1->UserClick();
-  EXPECT_EQ(platform.Messages, std::vector<std::string>{
-                                   "'ini.dat' could not be written: the file is read-only. The language choice is not kept."});
+  EXPECT_EQ(platform.Messages,
+            std::vector<std::string>{
+                "'ini.dat' could not be written: the file is read-only. The language choice is not kept."});
   EXPECT_EQ(ReadFile("ini.dat"), "1 7");
 }
 
@@ -180,8 +182,9 @@ TEST_F(StartUp, UnreadableSettingsAreSaidAndKept) {
   ASSERT_EQ(::mkfifo("ini.dat", 0644), 0);  // nobody will ever write to it
   platform.Messages.clear();
   CreateForms();
-  EXPECT_EQ(platform.Messages, std::vector<std::string>{"Cannot read 'ini.dat': not a regular file (a FIFO). The "
-                                                        "settings start from 0 and 1, and the file is left as it is."});
+  EXPECT_EQ(platform.Messages,
+            std::vector<std::string>{"Cannot read 'ini.dat': not a regular file (a FIFO). The "
+                                     "settings start from 0 and 1, and the file is left as it is."});
   EXPECT_EQ(M().HelpLanguage, 0);
   EXPECT_EQ(M().IniReserved, 1);
   EXPECT_TRUE(M().English->Checked);
@@ -207,7 +210,8 @@ TEST_F(StartUp, AStartRemovesTheTemporaryFilesOfCopiesThatAreGone) {
                                           "elsewhere/.themes.dat." + gone + ".0.tmp"};
   for (const std::string& f : stale) std::ofstream(f) << "half a file";
   const std::vector<std::string> kept = {".catalog.dat." + live + ".0.tmp",  // its copy is at work
-                                         "catalog.tmp", "Graphics/.picture.bmp.tmp", ".ini.dat.x" + gone + ".0.tmp"};
+                                         "catalog.tmp", "Graphics/.picture.bmp.tmp",
+                                         ".ini.dat.x" + gone + ".0.tmp"};
   for (const std::string& f : kept) std::ofstream(f) << "not ours to remove";
   fs::create_directory("Graphics/.folder." + gone + ".0.tmp");  // not a file of ours
   QuadriviaMain(platform);

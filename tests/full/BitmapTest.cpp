@@ -226,7 +226,8 @@ TEST_F(SaveBitmapFolder, AFullDiskAReadOnlyFileAndALinkedName) {
   fs::permissions(dir / "kept.bmp", fs::perms::owner_read);
   std::string error;
   EXPECT_FALSE(SaveBitmap(picture, (dir / "kept.bmp").string(), &error));
-  EXPECT_EQ(error, "Cannot save the picture as \"" + (dir / "kept.bmp").string() + "\": the file is read-only.");
+  EXPECT_EQ(error,
+            "Cannot save the picture as \"" + (dir / "kept.bmp").string() + "\": the file is read-only.");
   fs::create_directory(dir / "pictures");
   fs::create_symlink("pictures/real.bmp", dir / "linked.bmp");
   ASSERT_TRUE(SaveBitmap(picture, (dir / "linked.bmp").string()));

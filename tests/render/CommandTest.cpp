@@ -37,7 +37,9 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"-x"}, usage, "unknown option '-x'"},
       {{"picture.png"}, usage, "unexpected argument 'picture.png'"},
       {{"--size"}, usage, "--size wants a value"},
-      {{"--size", "0x100"}, usage, "--size wants WIDTHxHEIGHT, each side 1 to 32768 and at most 268435456 pixels"},
+      {{"--size", "0x100"},
+       usage,
+       "--size wants WIDTHxHEIGHT, each side 1 to 32768 and at most 268435456 pixels"},
       {{"--size", "-5x100"}, usage, "not '-5x100'"},
       {{"--size", "axb"}, usage, "not 'axb'"},
       {{"--size", "640"}, usage, "not '640'"},
@@ -61,20 +63,32 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"--catalog", "two.dat", "--all", "--theme", "1"}, usage, "--all and --theme cannot go together"},
       {{"--catalog", "two.dat", "--all", "--frames", "2"}, usage, "it cannot go with --all"},
       {{"--all=yes", "--catalog", "two.dat"}, usage, "--all takes no value"},
-      {{"--catalog", "missing.dat", "--theme", "1"}, failed,
+      {{"--catalog", "missing.dat", "--theme", "1"},
+       failed,
        "cannot read the catalogue 'missing.dat': No such file or directory"},
       {{"--catalog", "folder", "--theme", "1"}, failed, "cannot read the catalogue 'folder': Is a directory"},
-      {{"--catalog", "two.dat", "--theme", "Nope"}, failed, "no theme named 'Nope' in 'two.dat'; --list shows its themes"},
+      {{"--catalog", "two.dat", "--theme", "Nope"},
+       failed,
+       "no theme named 'Nope' in 'two.dat'; --list shows its themes"},
       {{"--catalog", "two.dat", "--theme", "spiral"}, failed, "no theme named 'spiral'"},
-      {{"--catalog", "two.dat", "--theme", "3"}, failed,
+      {{"--catalog", "two.dat", "--theme", "3"},
+       failed,
        "theme position 3 is out of range: 'two.dat' holds 2 themes (positions count from 1)"},
       {{"--catalog", "two.dat", "--theme", "0"}, failed, "theme position 0 is out of range"},
       {{"--catalog", "two.dat", "--theme", "99999999999999999999"}, failed, "is out of range"},
       {{"--catalog", "empty.dat", "--all"}, failed, "'empty.dat' holds no themes"},
-      {{"--catalog", "/dev/zero", "--all"}, failed, "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
-      {{"--catalog", "/dev/zero", "--list"}, failed, "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
-      {{"-o", "nowhere/picture.png"}, failed, "cannot write \"nowhere/picture.png\": No such file or directory"},
-      {{"-o", "nowhere/picture.bmp"}, failed, "cannot write \"nowhere/picture.bmp\": No such file or directory"},
+      {{"--catalog", "/dev/zero", "--all"},
+       failed,
+       "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
+      {{"--catalog", "/dev/zero", "--list"},
+       failed,
+       "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
+      {{"-o", "nowhere/picture.png"},
+       failed,
+       "cannot write \"nowhere/picture.png\": No such file or directory"},
+      {{"-o", "nowhere/picture.bmp"},
+       failed,
+       "cannot write \"nowhere/picture.bmp\": No such file or directory"},
       {{"-o", "taken.png"}, failed, "cannot write \"taken.png\": Is a directory"},
   };
   const std::vector<std::string> before = Entries();
@@ -147,7 +161,7 @@ TEST_F(Command, ARunRemovesWhatKilledRunsLeft) {
   fs::create_directories("scratch/quadrivia-render-" + gone + "-aB3xYz");
   std::ofstream("scratch/quadrivia-render-" + gone + "-aB3xYz/ini.dat") << "0 1";
   fs::create_directories("scratch/quadrivia-render-" + live + "-q1w2e3");  // a run at work
-  fs::create_directories("scratch/quadrivia-render-Qx81zz");                // whose, nobody knows
+  fs::create_directories("scratch/quadrivia-render-Qx81zz");               // whose, nobody knows
   std::ofstream("pictures/.big.png." + gone + ".0.tmp") << "half a picture";
   std::ofstream("pictures/.big.png." + live + ".0.tmp") << "a picture being written";
 
@@ -159,7 +173,8 @@ TEST_F(Command, ARunRemovesWhatKilledRunsLeft) {
   EXPECT_EQ(o.code, 0) << o.err;
   std::vector<std::string> left;
   for (const char* folder : {"scratch", "pictures"})
-    for (const auto& e : fs::directory_iterator(folder)) left.push_back(folder + ("/" + e.path().filename().string()));
+    for (const auto& e : fs::directory_iterator(folder))
+      left.push_back(folder + ("/" + e.path().filename().string()));
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"pictures/.big.png." + live + ".0.tmp", "pictures/small.png",
                                             "scratch/quadrivia-render-" + live + "-q1w2e3",

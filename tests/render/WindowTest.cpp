@@ -143,8 +143,8 @@ TEST_F(AsTheWindow, AResumedFrameIsTheWindowsPictureAfterAsManyTicks) {
       EXPECT_GT(M().ZoomFactor, 1) << "the zoom has turned";
     }
     const std::vector<tk::Color> window = Pixels(M().Image1);
-    std::vector<std::string> args =
-        Args(c.position, {"--size", "160x120", "--frames", "1", "--first", std::to_string(c.first), "-o", "r.png"});
+    std::vector<std::string> args = Args(c.position, {"--size", "160x120", "--frames", "1", "--first",
+                                                      std::to_string(c.first), "-o", "r.png"});
     if (c.animate) args.insert(args.end(), {"--animate", c.animate});
     Command(args);
     EXPECT_TRUE(Shown(ReadPng("r" + render::FrameSuffix(c.first) + ".png")) == window) << c.position;

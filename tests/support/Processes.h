@@ -4,8 +4,8 @@
 // The children run plain code only (no renders, whose worker threads a fork does not copy) and
 // end with _exit, so nothing of the test's own runs twice.
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,7 +73,8 @@ inline long PeakGrowthKb(const std::function<void()>& work) {
 inline int AsOrdinaryUser(const std::function<int()>& work) {
   if (::geteuid() != 0) return work();
   return Run([&] {
-    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+        ::setresuid(65534, 65534, 65534) != 0)
       return 97;
     return work();
   });

@@ -16,7 +16,8 @@
 class SmallFileSystem {
  public:
   explicit SmallFileSystem(const std::string& name) {
-    folder_ = std::filesystem::temp_directory_path() / ("quadrivia-tmpfs-" + std::to_string(::getpid()) + "-" + name);
+    folder_ = std::filesystem::temp_directory_path() /
+              ("quadrivia-tmpfs-" + std::to_string(::getpid()) + "-" + name);
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (::mount("tmpfs", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k,mode=0777") != 0) {

@@ -14,7 +14,8 @@ inline std::vector<std::string> TemporaryFiles(const std::filesystem::path& fold
   std::vector<std::string> found;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-    if (FileReplacement::OwnerOf(it->path().filename().string()) != 0) found.push_back(it->path().filename().string());
+    if (FileReplacement::OwnerOf(it->path().filename().string()) != 0)
+      found.push_back(it->path().filename().string());
   std::sort(found.begin(), found.end());
   return found;
 }

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
-
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -537,7 +536,8 @@ TEST_F(CatalogFile, FailedAppendLeavesNoHalfRecord) {
   const catalog::Status appended = catalog::AppendRecord(Spiral(), files);
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(catalog::Message(appended), "'catalog.dat' could not be written: File too large. The catalogue is as it was.");
+  EXPECT_EQ(catalog::Message(appended),
+            "'catalog.dat' could not be written: File too large. The catalogue is as it was.");
   EXPECT_EQ(Read(), SpiralText);
 }
 

@@ -496,7 +496,8 @@ class FileSizeLimit {
 TEST_F(Dialog, AChangeThatCannotBeMadeSaysWhyAndChangesNothing) {
   const MainView before = Settled();
   const std::string file = catalog::FormatRecord(Numbered("A", 1)) + catalog::FormatRecord(Numbered("B", 2));
-  const std::string swapped = catalog::FormatRecord(Numbered("B", 2)) + catalog::FormatRecord(Numbered("A", 1));
+  const std::string swapped =
+      catalog::FormatRecord(Numbered("B", 2)) + catalog::FormatRecord(Numbered("A", 1));
   using Button = tk::Button* TFormThemes::*;
   const std::vector<Button> changes = {&TFormThemes::RenameButton, &TFormThemes::DeleteButton,
                                        &TFormThemes::SaveButton};
@@ -508,11 +509,13 @@ TEST_F(Dialog, AChangeThatCannotBeMadeSaysWhyAndChangesNothing) {
     std::string message;
     std::vector<Button> buttons;
   } cases[] = {
-      {"read-only", [] { fs::permissions("catalog.dat", fs::perms::owner_read | fs::perms::group_read); }, file,
-       "'catalog.dat' is read-only. The catalogue is as it was.", changes},
+      {"read-only", [] { fs::permissions("catalog.dat", fs::perms::owner_read | fs::perms::group_read); },
+       file, "'catalog.dat' is read-only. The catalogue is as it was.", changes},
       {"disk full", [&] { limit = std::make_unique<FileSizeLimit>(100); }, file,
        "'catalog.dat' could not be written: File too large. The catalogue is as it was.", changes},
-      {"changed by another copy", [&] { std::ofstream("catalog.dat", std::ios::binary) << swapped; }, swapped,
+      {"changed by another copy",
+       [&] { std::ofstream("catalog.dat", std::ios::binary) << swapped; },
+       swapped,
        "'catalog.dat' has been changed by another copy of the program since its list was read. The catalogue "
        "is as it was. Open the catalogue again.",
        {&TFormThemes::RenameButton, &TFormThemes::DeleteButton, &TFormThemes::LoadButton}},

@@ -88,8 +88,9 @@ int Worker(int copy, const catalog::CatalogFiles& files, std::chrono::steady_clo
     const std::string name = *pick;
     const int position = static_cast<int>(std::find(names->begin(), names->end(), name) - names->begin());
     const std::string newName = "c" + std::to_string(copy) + "r" + std::to_string(made++);
-    const catalog::RewriteResult result = op == 1 ? catalog::RenameRecord(position, newName, start, end, files, &name)
-                                                  : catalog::DeleteRecord(position, start, end, files, &name);
+    const catalog::RewriteResult result =
+        op == 1 ? catalog::RenameRecord(position, newName, start, end, files, &name)
+                : catalog::DeleteRecord(position, start, end, files, &name);
     if (result.Replaced()) {
       if (!result.Found) return 13;
       live.erase(name);
@@ -185,7 +186,8 @@ TEST_F(SharedCatalogue, OneByteUnderTheBoundNoChangeMakesItUnreadable) {
   text.reserve(bound);
   for (std::uint64_t i = 0; i < records; ++i) {
     // The last few names are longer, so that the file ends one byte under the bound.
-    const std::uint64_t longer = i + 6 >= records ? std::min<std::uint64_t>(extra, catalog::MaxNameLength - 1) : 0;
+    const std::uint64_t longer =
+        i + 6 >= records ? std::min<std::uint64_t>(extra, catalog::MaxNameLength - 1) : 0;
     extra -= longer;
     text += catalog::FormatRecord(Named("x" + std::string(longer, 'y')));
   }
@@ -194,8 +196,9 @@ TEST_F(SharedCatalogue, OneByteUnderTheBoundNoChangeMakesItUnreadable) {
 
   const catalog::Status saved = catalog::AppendRecord(Named("B"), files);
   EXPECT_EQ(saved.problem, Problem::WouldGrow);
-  EXPECT_EQ(catalog::Message(saved),
-            "'catalog.dat' would grow beyond 64 MB, more than a catalogue holds. The catalogue is as it was.");
+  EXPECT_EQ(
+      catalog::Message(saved),
+      "'catalog.dat' would grow beyond 64 MB, more than a catalogue holds. The catalogue is as it was.");
   const std::string a = "A";
   EXPECT_EQ(catalog::RenameRecord(0, "ABC", start, end, files, &a).status.problem, Problem::WouldGrow);
   EXPECT_EQ(fs::file_size(files.Catalogue), bound - 1);
@@ -207,7 +210,8 @@ TEST_F(SharedCatalogue, OneByteUnderTheBoundNoChangeMakesItUnreadable) {
   text.shrink_to_fit();
   std::uint64_t read = 0;
   const long growth = testproc::PeakGrowthKb([&] {
-    if (!catalog::ForEachRecord([&](const ThemeRecord&) { ++read; }, files) || read != records + 1) ::_exit(3);
+    if (!catalog::ForEachRecord([&](const ThemeRecord&) { ++read; }, files) || read != records + 1)
+      ::_exit(3);
   });
   EXPECT_GE(growth, 0) << "the records were not all read";
   std::printf("reading a 64 MB catalogue: peak memory grew by %ld kB\n", growth);
@@ -235,7 +239,8 @@ TEST_F(SharedCatalogue, MemoryStaysFlatOnAFileOfOneLetterWords) {
 
   const long growth = testproc::PeakGrowthKb([&] {
     if (catalog::DeleteRecord(-1, start, end, files).status.problem != Problem::WouldGrow) ::_exit(3);
-    if (catalog::RenameRecord(4, "Renamed", start, end, files, &a).status.problem != Problem::WouldGrow) ::_exit(4);
+    if (catalog::RenameRecord(4, "Renamed", start, end, files, &a).status.problem != Problem::WouldGrow)
+      ::_exit(4);
   });
   EXPECT_GE(growth, 0) << "the rewrites did not end as they should";
   std::printf("two rewrites of 24 MB of one-letter words: peak memory grew by %ld kB\n", growth);
@@ -251,7 +256,8 @@ TEST_F(SharedCatalogue, MemoryStaysFlatOnAFileOfOneLetterWords) {
 TEST_F(SharedCatalogue, ALinkedCatalogueKeepsItsLinkAndItsTargetTakesTheChange) {
   fs::create_directory(dir / "elsewhere");
   const fs::path target = dir / "elsewhere" / "themes.dat";
-  std::ofstream(target, std::ios::binary) << catalog::FormatRecord(Named("A")) + catalog::FormatRecord(Named("B"));
+  std::ofstream(target, std::ios::binary)
+      << catalog::FormatRecord(Named("A")) + catalog::FormatRecord(Named("B"));
   fs::create_symlink("elsewhere/themes.dat", files.Catalogue);
   const std::string a = "A";
   ASSERT_TRUE(catalog::RenameRecord(0, "Renamed", start, end, files, &a).Replaced());

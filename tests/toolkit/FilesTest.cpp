@@ -37,7 +37,8 @@ struct Files : ::testing::Test {
   static std::string ReadAll(tk::RegularFile& file) {
     std::string text;
     char buffer[256];
-    for (long n; (n = file.Read(buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (long n; (n = file.Read(buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     return text;
   }
 };
@@ -110,8 +111,8 @@ TEST_F(Files, OnlyARegularFileIsOpenedAndNothingElseIsReplaced) {
 TEST_F(Files, TemporaryFileNamesCarryTheirProcess) {
   EXPECT_EQ(FileReplacement::OwnerOf(".catalog.dat.1234.0.tmp"), 1234);
   EXPECT_EQ(FileReplacement::OwnerOf(".a.b.c.99.12.tmp"), 99);
-  for (const char* other : {"catalog.tmp", ".catalog.dat.tmp", ".catalog.dat.x.0.tmp", "..5.0.tmp", ".a.5.tmp",
-                            "a.5.0.tmp", ".a.5.0.tmpx", ".a.12345678901.0.tmp"})
+  for (const char* other : {"catalog.tmp", ".catalog.dat.tmp", ".catalog.dat.x.0.tmp", "..5.0.tmp",
+                            ".a.5.tmp", "a.5.0.tmp", ".a.5.0.tmpx", ".a.12345678901.0.tmp"})
     EXPECT_EQ(FileReplacement::OwnerOf(other), 0) << other;
 
   FileReplacement replacement;

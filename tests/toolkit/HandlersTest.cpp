@@ -43,9 +43,10 @@ TEST(Handlers, AnErrorIsShownWithTheStandardMessageAndTheProgramGoesOn) {
   platform.Tick();
   item.UserClick();
   button.UserKeyDown(tk::VK_RETURN);
-  EXPECT_EQ(platform.Messages, (std::vector<std::string>{"Out of memory.", "Cannot do that.", "Unknown error.",
-                                                         "basic_string::_M_create.", "Out of memory.",
-                                                         "vector::_M_range_check.", "Key?"}));
+  EXPECT_EQ(platform.Messages,
+            (std::vector<std::string>{"Out of memory.", "Cannot do that.", "Unknown error.",
+                                      "basic_string::_M_create.", "Out of memory.", "vector::_M_range_check.",
+                                      "Key?"}));
   EXPECT_EQ(tk::HandlerErrors() - errorsBefore, 7u);
   EXPECT_EQ(clicks, 4);  // the fourth click ran as any other
   EXPECT_EQ(edit.Text(), "x");
