@@ -1,6 +1,7 @@
 // The animation timer with its pause and reverse.
 #include <cmath>
 
+#include "animation/Zoom.h"
 #include "app/Main.h"
 #include "coef/Coef.h"
 #include "engine/NumberText.h"
@@ -53,11 +54,8 @@ void TMainForm::OnTime(tk::Timer*) {
 
 void TMainForm::StepAnimation() {
   if (AnimateScale) {
-    Scale = static_cast<float>(static_cast<Extended>(Scale) * ZoomFactor);
+    ZoomTick(Scale, ZoomFactor, MinScale, MaxScale);
     TrackBar1->SetPosition(ScaleToPosition(Scale));
-    // The value that crossed a turning point stays; the next tick moves it back. A scale
-    // that is not a number counts as below.
-    if (!(Scale >= MinScale) || Scale > MaxScale) ZoomFactor = static_cast<float>(1.0L / ZoomFactor);
     Edit3->SetText(engine::NumberToText(Scale, Precision));
   } else {
     for (int i = 0; i < 6; ++i) {

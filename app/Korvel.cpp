@@ -17,7 +17,7 @@ constexpr long long Face = tk::clBtnFace;
 D Text(tk::Edit* K::*slot, const char* name, int l, int t, int w, int h, const char* text, tk::FontDesc font = {}) {
   return {slot, name, "", l, t, w, h,
           {.text = text, .font = font, .color = Face, .tabStop = false, .readOnly = true, .flat = true,
-           .onMouseDown = &K::On_MouseDown, .onKeyDown = &K::On_KeyDown}};
+           .bordered = false, .onMouseDown = &K::On_MouseDown, .onKeyDown = &K::On_KeyDown}};
 }
 
 const std::vector<D>& Description() {

@@ -33,6 +33,8 @@ TFullForm::TFullForm() : tk::Form("FullForm") {
   ImageFull->Left = 0;
   ImageFull->Top = 0;
   ImageFull->SetSize(ClientWidth, ClientHeight);
+  // Until the first picture is rendered the window, shown behind the wait message, is black.
+  ImageFull->Canvas.Fill(tk::clBlack);
   ImageFull->OnMouseDown = mouseDown;
 
   SavePictureDialog1.DefaultExt = "bmp";
@@ -78,7 +80,10 @@ void TFullForm::SavePicture() {
   }
   std::string error;
   bool written = true;
-  if (SavePictureDialog1.Execute()) written = SaveBitmap(picture, SavePictureDialog1.FileName, &error);
+  SavePictureDialog1.Picture = &picture;  // for the dialog's preview
+  const bool confirmed = SavePictureDialog1.Execute();
+  SavePictureDialog1.Picture = nullptr;
+  if (confirmed) written = SaveBitmap(picture, SavePictureDialog1.FileName, &error);
   if (entered) tk::SetCurrentDirectory(home.empty() ? ".." : home);
   if (!written) {
     // Shown as an error of the run-time library: the window stays open, nothing is claimed.

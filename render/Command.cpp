@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "render/AnimationVideo.h"
 #include "render/Options.h"
 #include "render/Output.h"
 #include "render/Progress.h"
@@ -54,7 +55,7 @@ void RemoveLeftovers(const Request& r) {
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
   if (!ec) tk::RemoveStaleFolders(temporary, WindowSession::FolderPrefix);
   if (r.list || r.help) return;
-  std::filesystem::path outputs = std::filesystem::path(r.output).parent_path();
+  std::filesystem::path outputs = std::filesystem::path(r.video.empty() ? r.output : r.video).parent_path();
   tk::RemoveStaleTemporaryFiles(outputs.empty() ? "." : outputs);
 }
 
@@ -103,7 +104,23 @@ std::vector<Job> Jobs(const Request& r, const std::vector<std::string>& names) {
   return {{-1, "", r.output}};
 }
 
-void Run(const Request& r, std::ostream& out, bool progressShown) {
+// The window showing the job's first frame: its picture, the animation mode asked for, and
+// the ticks before the first frame replayed, so that a resumed run goes on with the same
+// frames. For a single picture the mode is the window's and no tick is replayed.
+void StartJob(WindowSession& session, const Request& r, const std::string& catalogue, const Job& job,
+              Progress& progress) {
+  if (job.position >= 0)
+    session.LoadTheme(catalogue, job.position);
+  else
+    session.ShowStartPicture();
+  if (r.iterations) session.SetIterationLimit(*r.iterations);
+  if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
+  // Frame k is the state after k ticks.
+  const std::string replaying = "replaying " + std::to_string(r.first) + " ticks";
+  session.Replay(r.first, [&](double share) { progress.Update(replaying, share); });
+}
+
+void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressShown) {
   RemoveLeftovers(r);
   if (r.list) {
     // Name by name as they are read, whatever the length of the catalogue.
@@ -122,6 +139,14 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
   }
 
   const std::vector<Job> jobs = Jobs(r, names);
+  if (!r.video.empty()) {
+    Progress progress(progressShown && !r.quiet);
+    progress.Start();
+    WriteAnimationVideo(
+        r, [&](WindowSession& session) { StartJob(session, r, catalogue, jobs.front(), progress); }, progress, out,
+        err);
+    return;
+  }
   const PictureSize size{r.width, r.height, r.supersampling};
   const int perJob = r.frames > 0 ? r.frames : 1;
   const std::size_t total = jobs.size() * static_cast<std::size_t>(perJob);
@@ -143,11 +168,7 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     const Job& job = jobs[j];
     WindowSession session;
-    if (job.position >= 0)
-      session.LoadTheme(catalogue, job.position);
-    else
-      session.ShowStartPicture();
-    if (r.iterations) session.SetIterationLimit(*r.iterations);
+    StartJob(session, r, catalogue, job, progress);
     std::string label = job.position >= 0 ? job.name : "start picture";
     if (jobs.size() > 1) label = "theme " + std::to_string(j + 1) + " of " + std::to_string(jobs.size()) + " " + label;
 
@@ -155,10 +176,6 @@ void Run(const Request& r, std::ostream& out, bool progressShown) {
       write(session.Main(), job.output, label);
       continue;
     }
-    if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
-    // Frame k is the state after k ticks, so a resumed run replays the ticks before it.
-    const std::string replaying = "replaying " + std::to_string(r.first) + " ticks";
-    session.Replay(r.first, [&](double share) { progress.Update(replaying, share); });
     for (int k = r.first; k < r.first + r.frames; ++k) {
       if (k > r.first) session.Tick();
       write(session.Main(), WithSuffix(job.output, FrameSuffix(k)),
@@ -203,7 +220,7 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     return ExitDone;
   }
   try {
-    Run(*request, out, progress);
+    Run(*request, out, err, progress);
   } catch (const std::bad_alloc&) {
     err << Program << "not enough memory to render a " << request->width << "x" << request->height << " picture"
         << (request->supersampling > 1 ? " with --aa " + std::to_string(request->supersampling) : std::string())

@@ -38,6 +38,32 @@ std::optional<std::pair<int, int>> Size(const std::string& s) {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
+std::string SizeText(long long width, long long height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// What is wrong with the video options of `r`, if anything.
+std::optional<std::string> VideoProblem(const Request& r, bool outputGiven, const std::string& crfName) {
+  const VideoCodec& codec = CodecOf(r.videoType);
+  if (outputGiven) return "--video writes the frames as one video; it cannot go with --output";
+  if (r.all) return "--video makes one animation's video; it cannot go with --all";
+  if (r.loop && AnimatesScale(r) && r.frames > 0)
+    return "--loop takes one period of the Scale animation, as many frames as that is; it cannot go with --frames";
+  if (r.frames == 0 && r.loop && !AnimatesScale(r))
+    return "--loop on the Coeff animation wants --frames N, the frames before it turns back";
+  if (r.frames == 0 && !r.loop) return "--video wants --frames N, or --loop";
+  if (r.crf && codec.mostCrf < 0)
+    return crfName + " sets the quality of .mp4 and .webm videos; " +
+           (r.videoType == VideoType::Mkv ? "a .mkv video is lossless" : "a .gif video has its palette");
+  if (r.crf && *r.crf > codec.mostCrf)
+    return crfName + " wants a whole number from 0 to " + std::to_string(codec.mostCrf) + " for " + codec.name + " (" +
+           codec.extension + "), not " + std::to_string(*r.crf);
+  const auto [width, height] = VideoFrameSize(r.videoType, r.width, r.height, r.upscale);
+  const long long w = static_cast<long long>(width) * r.upscale, h = static_cast<long long>(height) * r.upscale;
+  if (w > MostSide || h > MostSide || w * h > MostPixels)
+    return "--upscale " + std::to_string(r.upscale) + " makes a " + SizeText(w, h) + " video; each side may be at most " +
+           std::to_string(MostSide) + " and the video at most " + std::to_string(MostPixels) + " pixels";
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureType> TypeOfName(const std::string& path) {
@@ -52,6 +78,10 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
   Request r;
   std::string why;
   bool firstGiven = false;
+  bool outputGiven = false;
+  bool fpsGiven = false;
+  bool upscaleGiven = false;
+  std::string crfName = "--crf";
 
   // A whole number from `least` to `most` as the value of `option` into `into`; false with
   // `why` for anything else.
@@ -64,6 +94,24 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
         return false;
       }
       into = static_cast<int>(*n);
+      return true;
+    };
+  };
+
+  // A reader that also notes that its option was given.
+  auto noted = [](std::function<bool(const std::string&)> read, bool& given) {
+    return [read, &given](const std::string& v) { return read(v) && (given = true); };
+  };
+  // --crf and its other name: the range of the codec is checked once the video is known.
+  auto crf = [&](const char* option) {
+    return [&r, &why, &crfName, option](const std::string& v) {
+      crfName = option;
+      const auto n = Whole(v, false);
+      if (!n || *n > 63) {
+        why = std::string(option) + " wants a whole number from 0 to 63, not " + Quoted(v);
+        return false;
+      }
+      r.crf = static_cast<int>(*n);
       return true;
     };
   };
@@ -111,8 +159,24 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
            return false;
          }
          r.type = *type;
+         outputGiven = true;
          return true;
        }},
+      {"--video",
+       [&](const std::string& v) {
+         r.video = v;
+         const auto type = VideoTypeOfName(v);
+         if (!type) {
+           why = "the video " + Quoted(v) + " must end in .mp4, .webm, .mkv or .gif";
+           return false;
+         }
+         r.videoType = *type;
+         return true;
+       }},
+      {"--fps", noted(bounded("--fps", 1, MostFps, r.fps), fpsGiven)},
+      {"--crf", crf("--crf")},
+      {"--quality", crf("--quality")},
+      {"--upscale", noted(bounded("--upscale", 1, MostUpscale, r.upscale), upscaleGiven)},
       {"--frames", bounded("--frames", 1, MostFrames, r.frames)},
       {"--first",
        [&, first = bounded("--first", 0, MostFrames, r.first)](const std::string& v) {
@@ -131,7 +195,7 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
        }},
   };
   const std::map<std::string, bool*> flags = {
-      {"--all", &r.all}, {"--list", &r.list}, {"--quiet", &r.quiet}, {"--help", &r.help}};
+      {"--all", &r.all}, {"--list", &r.list}, {"--quiet", &r.quiet}, {"--help", &r.help}, {"--loop", &r.loop}};
   const std::map<std::string, std::string> shortNames = {{"-o", "--output"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
   auto fail = [&](const std::string& message) -> std::optional<Request> {
@@ -174,15 +238,26 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
     return fail(std::string(r.list ? "--list" : r.all ? "--all" : "--theme") + " wants --catalog FILE");
   if (r.all && !r.theme.empty()) return fail("--all and --theme cannot go together");
   if (r.all && r.frames > 0) return fail("--frames renders one picture's animation; it cannot go with --all");
-  if (r.frames == 0 && (firstGiven || r.animate != AnimateMode::AsWindow))
+  if (!r.video.empty()) {
+    if (const auto why = VideoProblem(r, outputGiven, crfName)) return fail(*why);
+    if (r.videoType == VideoType::Gif && !fpsGiven) r.fps = FastestGifFps;
+  } else if (fpsGiven || r.crf || upscaleGiven || r.loop) {
+    return fail((fpsGiven ? "--fps" : r.crf ? crfName : upscaleGiven ? "--upscale" : "--loop") + " wants --video FILE");
+  }
+  if (r.frames == 0 && !r.loop && (firstGiven || r.animate != AnimateMode::AsWindow))
     return fail(std::string(firstGiven ? "--first" : "--animate") + " wants --frames N");
   return r;
+}
+
+bool AnimatesScale(const Request& r) {
+  return r.animate == AnimateMode::Scale || (r.animate == AnimateMode::AsWindow && r.theme.empty());
 }
 
 const char* HelpText() {
   return R"(Usage: quadrivia-render [OPTIONS]
 
-Renders Quadrivia's pictures into PNG or BMP files, without a window, by the desktop
+Renders Quadrivia's pictures into PNG or BMP files, and its animations into videos,
+without a window, by the desktop
 program's own rules: the same engine, palette, "Line"/"Square" distribution, full-range
 palette and direct colour. At a size the full-screen window has, the file holds the very
 pixels of the bitmap that window saves. The view's square of the plane always spans the
@@ -221,15 +296,40 @@ Animation:
                         weights; default: as the window would (scale for the start picture,
                         coeff after a theme is loaded)
 
+Video (the animation as one file, through FFmpeg's libraries):
+  --video FILE          the frames as one video instead of frame files, the kind by the
+                        extension: .mp4 H.264 (yuv420p, BT.709, CRF 18: plays everywhere),
+                        .webm VP9 (yuv420p, constant quality), .mkv FFV1 (lossless RGB: its
+                        frames hold the PNG frames' very pixels), .gif (one palette chosen
+                        from all the frames, which are rendered twice for it; loops for
+                        ever). H.264 and VP9 want even sides: an odd one is rendered a pixel
+                        larger, and said so. Written whole or not at all
+  --fps N               frames per second, 1 to 1000 (default 100: the window's 10 ms tick;
+                        for a .gif 50). A GIF times its frames in whole hundredths of a
+                        second, and browsers and players show a delay under 2 hundredths as
+                        a tenth of a second: 50 or less plays true everywhere
+  --crf N, --quality N  the constant quality of .mp4 (0 to 51, default 18) and .webm (0 to
+                        63, default 31) videos: lower is better and larger
+  --upscale N           each pixel a sharp N x N block of the video, 1 to 16 (default 1):
+                        --size 160x120 --upscale 8 makes a 1280x960 video
+  --loop                one period of the animation, so that the video loops without a
+                        seam: the Scale animation from its first frame to the last before
+                        the scale comes back (308 frames from the start picture; no
+                        --frames); the Coeff animation --frames N forward, then the same
+                        frames backwards as "Back" would show them (2N - 2 frames). The
+                        number of frames is said on standard error
+
 Other:
-  -q, --quiet           no progress bar and no list of the files written
+  -q, --quiet           no progress bar, no notes and no list of the files written
   -h, --help            this text
 
 A progress bar goes to standard error while a render takes long, only when that is a
-terminal. Each file written is named on standard output.
+terminal; for a video it tells the frames done, the frames per second and the time left.
+Each file written is named on standard output.
 
 Exit status: 0 done; 1 could not be done (a catalogue that cannot be read, no such theme,
-a file that cannot be written, not enough memory); 2 a wrong command line.
+a file that cannot be written, not enough memory, a video the installed FFmpeg libraries
+cannot make); 2 a wrong command line.
 
 Examples:
   quadrivia-render -o start.png
@@ -241,6 +341,9 @@ Examples:
   quadrivia-render --frames 300 --size 640x480 -o zoom/frame.png
   quadrivia-render --frames 180 --first 120 --size 640x480 -o zoom/frame.png
   quadrivia-render --catalog run/catalog.dat --theme Spiral --frames 100 --animate coeff -o drift/f.png
+  quadrivia-render --size 1920x1080 --loop --fps 50 --video zoom.mp4
+  quadrivia-render --size 160x120 --upscale 4 --loop --fps 50 --video zoom.gif
+  quadrivia-render --catalog run/catalog.dat --theme Spiral --frames 60 --loop --video drift.mkv
 )";
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render/Video.h"
+
 namespace render {
 
 enum class PictureType { Png, Bmp };
@@ -17,6 +19,8 @@ inline constexpr int MostSide = 32768;
 inline constexpr long long MostPixels = 268435456;  // 2^28, e.g. 16384 x 16384
 inline constexpr int MostSupersampling = 4;
 inline constexpr int MostFrames = 1000000;
+inline constexpr int MostFps = 1000;
+inline constexpr int MostUpscale = 16;
 
 struct Request {
   bool help = false;
@@ -34,7 +38,18 @@ struct Request {
   int first = 0;
   AnimateMode animate = AnimateMode::AsWindow;
   bool quiet = false;
+  // The animation as one video file instead of frame files.
+  std::string video;
+  VideoType videoType = VideoType::Mp4;
+  int fps = 100;  // the window's 10-millisecond tick
+  std::optional<int> crf;
+  int upscale = 1;
+  bool loop = false;  // one period of the animation, so that the video loops without a seam
 };
+
+// Whether the frames of `r` are of the Scale animation: asked for, or the start picture's
+// (a theme, loaded through the catalogue dialog, animates its coefficients).
+bool AnimatesScale(const Request& r);
 
 // The picture type of a file name by its extension (any capitals), or nothing.
 std::optional<PictureType> TypeOfName(const std::string& path);

@@ -258,8 +258,10 @@ void TFormThemes::On_Delete(tk::Control*) {
   float start = Spectrum.StartAngle;
   float end = Spectrum.EndAngle;
   const int position = ComboBox1->ItemIndex();
-  Rewritten(catalog::DeleteRecord(position, start, end, {}, ListedName(*ComboBox1, position)), start, end,
-            Spectrum);
+  // The copy sets the angles it read last; they are handed on only after it has run.
+  const catalog::RewriteResult result =
+      catalog::DeleteRecord(position, start, end, {}, ListedName(*ComboBox1, position));
+  Rewritten(result, start, end, Spectrum);
   // The entries stay; the next showing reads them afresh.
   Close();
 }

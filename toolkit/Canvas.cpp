@@ -111,17 +111,36 @@ Canvas::Ellipse Canvas::Geometry(int x1, int y1, int x2, int y2, int x3, int y3,
   return e;
 }
 
+// An ellipse's outline is one fixed set of points, whatever part of it is drawn: the points
+// at equal steps of the whole ellipse's parameter, their number set by its size alone. An arc
+// stamps those of them that lie on it (and the nearest one beyond each end), so the whole
+// ellipse drawn with a pen covers every pixel that an arc over the same rectangle drew with
+// that pen: the colour wheel's white ring wipes every green arc it drew before.
 void Canvas::Outline(const Ellipse& e, ::tk::Color c, int width) {
   const double r = std::max(e.rx, e.ry);
-  const int steps = std::max(8, static_cast<int>(std::ceil(e.sweep * r * 3)));
+  const int steps = std::max(8, static_cast<int>(std::ceil(TwoPi * r * 3)));
+  const double step = TwoPi / steps;
+  // The radial points' directions as the ellipse's parameter (the same angles on a circle).
+  auto parameter = [&](double a) { return std::atan2(e.rx * std::sin(a), e.ry * std::cos(a)); };
+  const double start = parameter(e.start);
+  double sweep = TwoPi;
+  if (e.sweep < TwoPi) {
+    sweep = std::fmod(start - parameter(e.start - e.sweep) + 2 * TwoPi, TwoPi);
+    if (sweep <= 1e-12) sweep = TwoPi;
+  }
   int lastX = 0, lastY = 0;
-  for (int i = 0; i <= steps; ++i) {
-    const double a = e.start - e.sweep * i / steps;
+  bool any = false;
+  for (int i = 0; i < steps; ++i) {
+    const double a = i * step;
+    // How far the point lies on from the arc's start, going the arc's way (decreasing angle).
+    const double along = std::fmod(start - a + 2 * TwoPi, TwoPi);
+    if (sweep < TwoPi && along > sweep + step / 2 && along < TwoPi - step / 2) continue;
     const int x = static_cast<int>(std::lround(e.cx + e.rx * std::cos(a)));
     const int y = static_cast<int>(std::lround(e.cy + e.ry * std::sin(a)));
-    if (i == 0 || x != lastX || y != lastY) Stamp(x, y, c, width);
+    if (!any || x != lastX || y != lastY) Stamp(x, y, c, width);
     lastX = x;
     lastY = y;
+    any = true;
   }
 }
 

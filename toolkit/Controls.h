@@ -19,7 +19,10 @@ class Edit : public Control {
   // The text as the user's editing leaves it.
   void UserSetText(const std::string& text);
   bool ReadOnly = false;
+  // A flat field has a thin one-pixel frame instead of the sunken one; a field without a
+  // border has no frame at all, its text printed on its parent.
   bool Flat = false;
+  bool Bordered = true;
   NotifyEvent OnChange;
 
  private:

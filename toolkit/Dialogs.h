@@ -3,6 +3,8 @@
 
 namespace tk {
 
+class Canvas;
+
 // The platform's picture-save dialog. Filter is "description|pattern|description|pattern…".
 class SavePictureDialog {
  public:
@@ -11,6 +13,8 @@ class SavePictureDialog {
   std::string Filter;
   std::string DefaultExt;
   std::string FileName;  // offered when it opens, the chosen name after it
+  // The picture being saved, shown in the dialog's preview while it runs; not owned.
+  const Canvas* Picture = nullptr;
   // True when the user confirmed a name; FileName then holds it, with "." + DefaultExt
   // added when the name has no extension.
   bool Execute();

@@ -48,6 +48,9 @@ class FileReplacement {
 
   // The file the new content will replace, symbolic links followed.
   const std::string& Target() const { return target_; }
+  // The temporary file's path while it exists, for a writer that opens it by name (FFmpeg's
+  // muxers read back what they wrote, to move an index to the front).
+  const std::string& TemporaryPath() const { return temp_; }
   // The system's reason for the first failure, in plain words ("No space left on device", "the
   // file is read-only"), and its errno value.
   const std::string& Error() const { return error_; }

@@ -45,6 +45,7 @@ struct ControlDesc {
     bool tabStop = true;
     bool readOnly = false;
     bool flat = false;
+    bool bordered = true;
     bool enabled = true;
     bool wordWrap = false;
     bool checked = false;
@@ -120,6 +121,7 @@ void BuildForm(FormT& form, ControlStore& store, const std::vector<ControlDesc<F
             c->SetText(d.p.text);
             c->ReadOnly = d.p.readOnly;
             c->Flat = d.p.flat;
+            c->Bordered = d.p.bordered;
             c->Color = clWindow;
           } else if constexpr (std::is_same_v<Ptr, Button> || std::is_same_v<Ptr, Label> ||
                                std::is_same_v<Ptr, GroupBox> || std::is_same_v<Ptr, Panel>) {

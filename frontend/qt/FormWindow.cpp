@@ -4,13 +4,20 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "frontend/qt/Fonts.h"
 #include "frontend/qt/QtPlatform.h"
 
 namespace qtfront {
 
 namespace {
+// Whether the window manager may close the window: only through its system menu or close box.
+bool ManagerMayClose(const tk::Form& f) { return f.BorderIcons.SystemMenu; }
+
 Qt::WindowFlags FlagsOf(const tk::Form& f) {
-  if (f.BorderStyle == tk::BorderStyle::None) return Qt::Window | Qt::FramelessWindowHint;
+  // A window without any title-bar button gets no frame from the window manager either: a
+  // manager's title bar would bring buttons of its own (the splash has none at all).
+  const bool buttons = f.BorderIcons.SystemMenu || f.BorderIcons.Minimize || f.BorderIcons.Maximize;
+  if (f.BorderStyle == tk::BorderStyle::None || !buttons) return Qt::Window | Qt::FramelessWindowHint;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (f.BorderIcons.SystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (f.BorderIcons.Minimize) flags |= Qt::WindowMinimizeButtonHint;
@@ -29,7 +36,7 @@ FormWindow::FormWindow(tk::Form& form, QtPlatform& platform)
   QPalette p = client_->palette();
   p.setColor(QPalette::Window, ToQColor(form.Color));
   client_->setPalette(p);
-  client_->setFont(ToQFont(form.Font));
+  client_->setFont(StandInFont(form.Font));
   if (form.Menu) {
     QMenuBar* bar = menuBar();
     bar->setFont(QFont(QGuiApplication::font()));
@@ -128,9 +135,10 @@ void FormWindow::Sync() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  // The form decides: a close box click is the user's close of the form.
+  // The form decides: a close box click is the user's close of the form. A window without a
+  // system menu has no close for the window manager to offer, so its request changes nothing.
   event->ignore();
-  platform_.Forward([this] { form_.UserClose(); });
+  if (ManagerMayClose(form_)) platform_.Forward([this] { form_.UserClose(); });
 }
 
 void FormWindow::ReportFrame() {

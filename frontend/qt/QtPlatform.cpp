@@ -3,16 +3,21 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QFont>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "frontend/qt/KeyCodes.h"
+#include "frontend/qt/Views.h"
 #include "toolkit/Application.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Form.h"
 #include "toolkit/Timer.h"
@@ -20,32 +25,48 @@
 namespace qtfront {
 
 namespace {
+constexpr int PreviewSize = 240;
+
 tk::MouseButton ButtonOf(Qt::MouseButton b) {
   if (b == Qt::RightButton) return tk::MouseButton::Right;
   if (b == Qt::MiddleButton) return tk::MouseButton::Middle;
   return tk::MouseButton::Left;
 }
 
-// "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp" -> Qt's "All (*.bmp *.ico);;Bitmaps (*.bmp)".
+// "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp" -> Qt's filters, each the description as
+// it stands followed by its patterns the way Qt reads them: "All (*.bmp;*.ico) (*.bmp *.ico)".
+// The dialog hides that last part, so the list shows the descriptions alone.
 QString QtFilter(const std::string& filter) {
   QStringList parts = QString::fromStdString(filter).split('|');
   QStringList out;
-  for (int i = 0; i + 1 < parts.size(); i += 2) {
-    QString description = parts[i];
-    const int open = description.indexOf('(');
-    if (open >= 0) description = description.left(open).trimmed();
-    out << description + " (" + parts[i + 1].split(';').join(' ') + ")";
-  }
+  for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i] + " (" + parts[i + 1].split(';').join(' ') + ")";
   return out.join(";;");
+}
+
+// The picture being saved, scaled down beside the dialog's file list, with its size under it.
+void AddPreview(QFileDialog& box, const tk::Canvas& picture) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;  // a layout of another Qt version: the dialog works without the pane
+  auto* pane = new QWidget(&box);
+  auto* column = new QVBoxLayout(pane);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* image = new QLabel(pane);
+  image->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  image->setAlignment(Qt::AlignCenter);
+  image->setPixmap(QPixmap::fromImage(
+      CanvasImage(picture).scaled(PreviewSize, PreviewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  image->setMinimumSize(PreviewSize + 4, PreviewSize * 3 / 4 + 4);
+  auto* size = new QLabel(QString("%1 x %2").arg(picture.Width()).arg(picture.Height()), pane);
+  size->setAlignment(Qt::AlignCenter);
+  column->addWidget(image);
+  column->addWidget(size);
+  column->addStretch();
+  // Beside the file list, which stands in the grid's second row.
+  grid->addWidget(pane, 1, grid->columnCount(), 1, 1);
 }
 }  // namespace
 
-QtPlatform::QtPlatform(QApplication& app) : app_(app) {
-  // The windows' texts were laid out in "MS Sans Serif", which Linux desktops lack; the
-  // fallback fontconfig picks (DejaVu Sans) is much wider and cuts texts off at their labels'
-  // edges, so the narrower face with Arial's metrics stands in.
-  QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
-}
+QtPlatform::QtPlatform(QApplication& app) : app_(app) {}
 
 QtPlatform::~QtPlatform() {
   timers_.clear();
@@ -88,8 +109,11 @@ void QtPlatform::RunLoop() {
 
 void QtPlatform::Terminate() {
   terminated_ = true;
+  // exit(), not quit(): Qt's quit first asks every window to close and gives up when one
+  // refuses, as a shown coefficients panel does. exit() ends every running loop, the
+  // nested loops of modal windows and message boxes included.
   for (auto& [form, loop] : modalLoops_) loop->quit();
-  app_.quit();
+  QCoreApplication::exit(0);
 }
 
 void QtPlatform::ProcessPendingEvents() {
@@ -97,7 +121,19 @@ void QtPlatform::ProcessPendingEvents() {
   SyncAll();
 }
 
+QWidget* QtPlatform::DialogParent() const {
+  // Whether a window is active is settled later, by the window manager: the forms' own order
+  // is known at once.
+  const tk::Form* parent = nullptr;
+  for (const tk::Form* f : shownOrder_)
+    if (f->Visible && (f->Modal() || (!parent && f->IsMainForm))) parent = f;
+  FormWindow* window = parent ? WindowOf(*parent) : nullptr;
+  return window ? window : QApplication::activeWindow();
+}
+
 void QtPlatform::FormShown(tk::Form& form) {
+  std::erase(shownOrder_, &form);
+  shownOrder_.push_back(&form);
   auto& window = windows_[&form];
   if (!window) window = std::make_unique<FormWindow>(form, *this);
   window->setWindowModality(form.Modal() ? Qt::ApplicationModal : Qt::NonModal);
@@ -112,6 +148,7 @@ void QtPlatform::FormShown(tk::Form& form) {
 }
 
 void QtPlatform::FormHidden(tk::Form& form) {
+  std::erase(shownOrder_, &form);
   if (FormWindow* w = WindowOf(form)) w->hide();
   auto it = modalLoops_.find(&form);
   if (it != modalLoops_.end()) it->second->quit();
@@ -124,6 +161,9 @@ void QtPlatform::RunModal(tk::Form& form) {
   }
   QEventLoop loop;
   modalLoops_[&form] = &loop;
+  // What the form's show handler changed (the full-screen picture it rendered) is shown now,
+  // not only after the next input reaches the window.
+  SyncAll();
   if (form.Visible) loop.exec();
   modalLoops_.erase(&form);
   if (form.Visible) form.Hide();
@@ -145,6 +185,11 @@ void QtPlatform::TimerChanged(tk::Timer& timer) {
 
 void QtPlatform::RepaintNow(tk::Control& control) {
   for (auto& [form, window] : windows_) {
+    if (&control == form) {  // a whole window, as the main window after a message box
+      window->Sync();
+      window->repaint();
+      return;
+    }
     if (ControlView* v = window->ViewOf(&control)) {
       v->Sync();
       v->Widget()->repaint();
@@ -154,19 +199,30 @@ void QtPlatform::RepaintNow(tk::Control& control) {
 }
 
 void QtPlatform::ShowMessage(const std::string& text) {
+  if (terminated_) return;  // the program is ending: no box would stay up to be read
   QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text),
-                  QMessageBox::Ok, QApplication::activeWindow());
+                  QMessageBox::Ok, DialogParent());
   box.exec();
   SyncAll();
 }
 
 bool QtPlatform::ExecuteSaveDialog(tk::SavePictureDialog& dialog) {
-  const QString start = QDir::current().absoluteFilePath(QString::fromStdString(dialog.FileName));
-  const QString name = QFileDialog::getSaveFileName(QApplication::activeWindow(), "Save Picture", start,
-                                                    QtFilter(dialog.Filter));
+  if (terminated_) return false;
+  // Qt's own dialog, on every desktop, so that it has room for the preview.
+  QFileDialog box(DialogParent(), "Save Picture", QString(), QtFilter(dialog.Filter));
+  box.setOption(QFileDialog::DontUseNativeDialog);
+  box.setOption(QFileDialog::HideNameFilterDetails);
+  box.setAcceptMode(QFileDialog::AcceptSave);
+  box.setFileMode(QFileDialog::AnyFile);
+  // It opens in the working folder, offering the name chosen last time.
+  const QFileInfo start(QDir::current().absoluteFilePath(QString::fromStdString(dialog.FileName)));
+  box.setDirectory(dialog.FileName.empty() ? QDir::currentPath() : start.absolutePath());
+  if (!dialog.FileName.empty()) box.selectFile(start.fileName());
+  if (dialog.Picture) AddPreview(box, *dialog.Picture);
+  const bool confirmed = box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty();
   SyncAll();
-  if (name.isEmpty()) return false;
-  dialog.FileName = name.toStdString();
+  if (!confirmed) return false;
+  dialog.FileName = box.selectedFiles().constFirst().toStdString();
   return true;
 }
 

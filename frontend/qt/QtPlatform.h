@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "frontend/qt/FormWindow.h"
 #include "toolkit/Platform.h"
@@ -47,11 +48,15 @@ class QtPlatform : public QObject, public tk::Platform {
 
  private:
   FormWindow* WindowFor(QObject* widget) const;
+  // The window a message box or the save dialog belongs to: the modal form shown last, else
+  // the main window.
+  QWidget* DialogParent() const;
 
   QApplication& app_;
   std::map<const tk::Form*, std::unique_ptr<FormWindow>> windows_;
   std::map<tk::Timer*, std::unique_ptr<QTimer>> timers_;
   std::map<const tk::Form*, QEventLoop*> modalLoops_;
+  std::vector<const tk::Form*> shownOrder_;  // the shown forms, the last shown last
   // An input event Qt passes on to parent widgets reaches the toolkit once.
   struct InputKey {
     int type;

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +15,7 @@
 #include <QSlider>
 #include <functional>
 
+#include "frontend/qt/Fonts.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Image.h"
 
@@ -23,12 +23,10 @@ namespace qtfront {
 
 QColor ToQColor(tk::Color c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-QFont ToQFont(const tk::Font& f) {
-  QFont q(QString::fromStdString(f.Name));
-  q.setPixelSize(f.Height > 0 ? f.Height : 13);
-  q.setBold(f.Bold);
-  q.setItalic(f.Italic);
-  return q;
+QImage CanvasImage(const tk::Canvas& c) {
+  if (c.Width() <= 0 || c.Height() <= 0) return QImage();
+  return QImage(reinterpret_cast<const uchar*>(c.Data()), c.Width(), c.Height(), c.Width() * 4,
+                QImage::Format_RGBX8888);
 }
 
 namespace {
@@ -69,9 +67,8 @@ class CanvasWidget : public QWidget {
     QPainter p(this);
     const tk::Canvas& c = image_.Canvas;
     p.fillRect(rect(), palette().window());
-    if (c.Width() > 0 && c.Height() > 0) {
-      const QImage img(reinterpret_cast<const uchar*>(c.Data()), c.Width(), c.Height(), c.Width() * 4,
-                       QImage::Format_RGBX8888);
+    const QImage img = CanvasImage(c);
+    if (!img.isNull()) {
       if (image_.Stretch)
         p.drawImage(rect(), img);
       else
@@ -98,10 +95,35 @@ class ImageView : public ControlView {
   tk::Image& img_;
 };
 
+// An edit field whose flat look is a thin one-pixel frame, as a flat field on the Windows
+// desktop has; the style's own frame is the sunken look.
+class FieldEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  void SetLook(bool sunken, bool thin) {
+    setFrame(sunken);
+    const int margin = thin ? 1 : 0;
+    if (thin_ != thin) setTextMargins(margin, margin, margin, margin);
+    thin_ = thin;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLineEdit::paintEvent(event);
+    if (!thin_) return;
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Shadow));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+
+ private:
+  bool thin_ = false;
+};
+
 class EditView : public ControlView {
  public:
   EditView(tk::Edit& e, QWidget* parent, const std::function<void(std::function<void()>)>& forward)
-      : ControlView(e, new QLineEdit(parent)), edit_(e) {
+      : ControlView(e, new FieldEdit(parent)), edit_(e) {
     auto* w = static_cast<QLineEdit*>(widget_);
     QObject::connect(w, &QLineEdit::textEdited, w, [this, forward](const QString& t) {
       forward([this, t] { edit_.UserSetText(t.toStdString()); });
@@ -117,7 +139,7 @@ class EditView : public ControlView {
       if (!w->hasFocus()) w->setCursorPosition(0);  // show a long text from its start
     }
     w->setReadOnly(edit_.ReadOnly);
-    w->setFrame(!edit_.Flat);
+    static_cast<FieldEdit*>(w)->SetLook(edit_.Bordered && !edit_.Flat, edit_.Bordered && edit_.Flat);
     w->setFocusPolicy(edit_.TabStop ? Qt::StrongFocus : (edit_.ReadOnly ? Qt::NoFocus : Qt::ClickFocus));
     SetColours(w, edit_, QPalette::Base, QPalette::Text);
   }
@@ -182,9 +204,35 @@ class CheckBoxView : public ControlView {
   tk::CheckBox& box_;
 };
 
+// A group box as the layouts expect it: the etched frame line at the middle of the caption's
+// height and the caption standing on it at the left, so that controls placed 16 pixels down
+// lie inside the frame, clear of its line.
+class CaptionedFrame : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() / 2;
+    const QRect frame = rect().adjusted(0, line, -2, -2);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawRect(frame);
+    p.setPen(palette().color(QPalette::Light));
+    p.drawRect(frame.translated(1, 1));
+    if (title().isEmpty()) return;
+    const int captionLeft = 8;
+    const QRect caption(captionLeft, 0, metrics.horizontalAdvance(title()) + 4, metrics.height());
+    p.fillRect(caption, palette().window());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+  }
+};
+
 class GroupBoxView : public ControlView {
  public:
-  GroupBoxView(tk::GroupBox& g, QWidget* parent) : ControlView(g, new QGroupBox(parent)), group_(g) {}
+  GroupBoxView(tk::GroupBox& g, QWidget* parent) : ControlView(g, new CaptionedFrame(parent)), group_(g) {}
 
  protected:
   void SyncContent() override {
@@ -213,7 +261,7 @@ class PanelView : public ControlView {
 class RadioGroupView : public ControlView {
  public:
   RadioGroupView(tk::RadioGroup& r, QWidget* parent, const std::function<void(std::function<void()>)>& forward)
-      : ControlView(r, new QGroupBox(parent)), group_(r), forward_(forward) {}
+      : ControlView(r, new CaptionedFrame(parent)), group_(r), forward_(forward) {}
 
  protected:
   void SyncContent() override {
@@ -361,7 +409,7 @@ void ControlView::Sync() {
   const std::uint64_t key = FontKey(control_);
   const bool restyle = first_ || key != fontKey_;
   if (restyle) {
-    widget_->setFont(ToQFont(control_.Font));
+    widget_->setFont(StandInFont(control_.Font));
     widget_->setAutoFillBackground(true);
     fontKey_ = key;
   }

@@ -3,11 +3,13 @@
 // with the widget's signals blocked, changing only what differs) and hands the user's
 // actions to the control's User... entry points.
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "toolkit/Canvas.h"
 #include "toolkit/Control.h"
 
 namespace qtfront {
@@ -39,7 +41,8 @@ class ControlView {
 std::unique_ptr<ControlView> MakeView(tk::Control& control, QWidget* parent,
                                       const std::function<void(std::function<void()>)>& forward);
 
-QFont ToQFont(const tk::Font& font);
 QColor ToQColor(tk::Color c);
+// A canvas as an image, without copying: a buffer of colour numbers is, byte for byte, RGBX8888.
+QImage CanvasImage(const tk::Canvas& canvas);
 
 }  // namespace qtfront

@@ -1,9 +1,10 @@
 # Shared by the real-window checks and scripts/make-screenshots. A check script calls
 #   run_in_virtual_display "$0" "$@"; begin_check "$@"
-# first: that runs the script again inside Xvfb, in an empty working folder, and exits with its
-# status. Positions passed to the helpers are pixels of the form's client area, as the form
-# descriptions give them. There is no window manager, so a window's frame is its client area
-# (plus the menu bar for the main window).
+# first: that runs the script again inside Xvfb, under a window manager (openbox), in an empty
+# working folder, and exits with its status. Positions passed to the helpers are pixels of the
+# form's client area (the main window's below its menu bar), as the form descriptions give
+# them; the window manager's frames stand around the client areas, and the helpers read where
+# a client area lies on the screen from the X server (xwininfo), not from the frame.
 
 # The virtual screen's size.
 screen_width=1280
@@ -31,24 +32,46 @@ run_in_virtual_display() {
     [ -s "$work/display" ] && break
     sleep 0.1
   done
-  local status=0 display
+  local status=0 display manager=""
   display=$(cat "$work/display")
-  if [ -n "$display" ]; then
-    mkdir "$work/folder"
-    (cd "$work/folder" && DISPLAY=:$display IN_VIRTUAL_DISPLAY=1 bash "$script" "$@") || status=$?
-  else
+  if [ -z "$display" ]; then
     echo "the virtual display did not start: $(cat "$work/xvfb.log")"
     status=1
+  else
+    # The window manager frames, places and focuses the windows as on a desktop. Its
+    # system-wide settings, never a user's own.
+    local config=()
+    [ -f /etc/xdg/openbox/rc.xml ] && config=(--config-file /etc/xdg/openbox/rc.xml)
+    DISPLAY=:$display openbox --sm-disable "${config[@]}" >"$work/openbox.log" 2>&1 &
+    manager=$!
+    for ((i = 0; i < 100; i++)); do
+      DISPLAY=:$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
+    if ! DISPLAY=:$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      echo "the window manager did not start: $(cat "$work/openbox.log")"
+      status=1
+    else
+      mkdir "$work/folder"
+      (cd "$work/folder" && DISPLAY=:$display IN_VIRTUAL_DISPLAY=1 bash "$script" "$@") || status=$?
+    fi
   fi
-  kill "$server" 2>/dev/null || true
-  for ((i = 0; i < 50; i++)); do
-    process_ended "$server" && break
-    sleep 0.1
-  done
-  kill -KILL "$server" 2>/dev/null || true
-  wait "$server" 2>/dev/null || true
+  [ -n "$manager" ] && stop_process "$manager"
+  stop_process "$server"
   rm -rf "$work"
   exit $status
+}
+
+# Ends a process this script started: asked first, then forced if it lingers.
+stop_process() {
+  local i
+  kill "$1" 2>/dev/null || true
+  for ((i = 0; i < 50; i++)); do
+    process_ended "$1" && break
+    sleep 0.1
+  done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
 }
 
 # Sets `program` and `shots` (the folder for this check's screenshots, emptied).
@@ -77,13 +100,20 @@ fail() {
 wait_for() {
   local limit=$1 what=$2
   shift 2
-  local i
+  # By the clock: a condition that takes its time to look (screenshots) does not stretch the limit.
+  local end=$(($(now_ms) + limit * 1000))
   seen=""
-  for ((i = 0; i < limit * 10; i++)); do
+  while :; do
     "$@" && return 0
+    [ "$(now_ms)" -lt "$end" ] || break
     sleep 0.1
   done
   fail "$what${seen:+ (saw $seen)}"
+}
+# Milliseconds of the clock.
+now_ms() {
+  local t=${EPOCHREALTIME//[!0-9]/}
+  echo $((10#$t / 1000))
 }
 
 # Starts the program (stopped when the script ends) and waits for its main window and splash;
@@ -92,8 +122,6 @@ start_quadrivia() {
   "$1" &
   pid=$!
   trap 'kill $pid 2>/dev/null || true' EXIT
-  # The screen's root window, which searches list among the visible windows.
-  root=$(($(xwininfo -root | awk '/Window id:/ { print $4; exit }')))
   step "starting the program"
   wait_for 30 "the program's windows did not appear" both_windows_shown
   main=$(window_of_width 427)
@@ -117,18 +145,50 @@ program_status() {
   echo "$status"
 }
 
-# Sets X, Y, WIDTH and HEIGHT of a window.
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
+# Sets X, Y (the corner of its client area on the screen), WIDTH and HEIGHT of a window.
+# xwininfo's absolute position holds inside a window manager's frame; xdotool's does not.
+geometry() {
+  eval "$(xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ { print "X=" $4 }
+    /Absolute upper-left Y:/ { print "Y=" $4 }
+    /^ *Width:/ { print "WIDTH=" $2 }
+    /^ *Height:/ { print "HEIGHT=" $2 }')"
+}
 
-# The visible windows with a name matching $1, one a line.
-visible_windows() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
+# The window manager's frame around window $1, as it states it: sets LEFT, RIGHT, TOP and
+# BOTTOM (the frame's widths, all 0 for a window without decorations).
+frame_extents() {
+  local e
+  e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  IFS=, read -r LEFT RIGHT TOP BOTTOM <<<"${e:-0,0,0,0}"
+}
+
+# Sets FX, FY, FW and FH: window $1's outer rectangle on the screen, its frame included.
+frame_geometry() {
+  geometry "$1"
+  frame_extents "$1"
+  FX=$((X - LEFT)) FY=$((Y - TOP)) FW=$((WIDTH + LEFT + RIGHT)) FH=$((HEIGHT + TOP + BOTTOM))
+}
+
+# The actions the window manager allows on window $1, one a line (_NET_WM_ACTION_MAXIMIZE_HORZ ...).
+allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' '\n'; }
+
+# The program's visible windows with a name matching the regular expression $1, one a line;
+# never the window manager's own (its frames, its title bars).
+visible_windows() {
+  local w name
+  for w in $(xdotool search --onlyvisible --class '^quadrivia$' 2>/dev/null || true); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    [[ $name =~ $1 ]] && echo "$w"
+  done
+  return 0
+}
 
 # A visible window of the program of the given width (427 the main window, 538 the splash,
-# the screen's width the full-screen window). Windows without a caption have no name for the search.
+# the screen's width the full-screen window).
 window_of_width() {
   local w
   for w in $(visible_windows '.*'); do
-    [ "$w" = "$root" ] && continue
     geometry "$w"
     [ "$WIDTH" = "$1" ] && { echo "$w"; return 0; }
   done
@@ -142,9 +202,8 @@ one_of() {
   return 1
 }
 
-# A visible window called $1 that is none of the windows named after it, or nothing. A window
-# without a caption (the coefficients panel) has no name for this search: look for '.*' and
-# name the screen's root window among the known ones.
+# A visible window of the program called $1 that is none of the windows named after it, or
+# nothing. A window without a caption (the coefficients panel, a menu) is found with '.*'.
 other_window() {
   local name=$1 w
   shift
@@ -293,7 +352,7 @@ strip_entries() {
 
 # The coefficients panel, once shown; sets `panel`.
 panel_shown() {
-  panel=$(other_window '.*' "$root" "$main")
+  panel=$(other_window '.*' "$main")
   [ -n "$panel" ]
 }
 

@@ -13,8 +13,12 @@ pause_animation
 
 type_scale 3
 
-step "opening the catalogue (menu item 1) with no catalog.dat yet"
+step "opening the catalogue (menu item 1) with no catalog.dat yet: a message without maximise"
 click_menu 1
+wait_for 20 "no message box appeared" message_shown "$main"
+actions=$(allowed_actions "$box")
+grep -qx _NET_WM_ACTION_CLOSE <<<"$actions" || fail "the window manager does not manage the message box"
+if grep -q _NET_WM_ACTION_MAXIMIZE <<<"$actions"; then fail "the message box can be maximised"; fi
 dismiss_message no-catalogue "$main"
 wait_for 10 "the catalogue dialog did not open" themes_shown
 

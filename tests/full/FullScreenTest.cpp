@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +61,10 @@ TEST_F(FullScreen, WindowSizeFollowsTheScreenUpTo1600By1200) {
     EXPECT_EQ(form.ImageFull->Canvas.Height(), c.h);
     EXPECT_EQ(form.Left, 0);
     EXPECT_EQ(form.BorderStyle, tk::BorderStyle::None);
+    // Shown behind the wait message, the window is black until its first picture.
+    const tk::Canvas& picture = form.ImageFull->Canvas;
+    const int pixels = picture.Width() * picture.Height();
+    EXPECT_EQ(std::count(picture.Data(), picture.Data() + pixels, tk::clBlack), pixels);
   }
 }
 

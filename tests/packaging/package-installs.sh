@@ -20,7 +20,13 @@ deb=$(ls "$scratch"/package/quadrivia_*.deb 2>/dev/null | head -n 1)
 [ -n "$deb" ] || fail "no .deb was made"
 dpkg-deb --info "$deb" >/dev/null || fail "$deb is not a Debian package"
 [ "$(dpkg-deb -f "$deb" Package)" = quadrivia ] || fail "the package is not called quadrivia"
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "the package does not depend on Qt's widgets"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in libqt6widgets6 fonts-liberation fonts-comic-neue; do
+  grep -q "$needed" <<<"$depends" || fail "the package does not depend on $needed: $depends"
+done
+for library in libavformat libavcodec libavfilter libswscale libavutil; do
+  grep -q "$library[0-9]" <<<"$depends" || fail "the package does not depend on FFmpeg's $library"
+done
 dpkg-deb -x "$deb" "$scratch/root"
 usr="$scratch/root/usr"
 

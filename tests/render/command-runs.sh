@@ -6,7 +6,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-"$program" --help | grep -q '^Usage: quadrivia-render'
+# Read whole: grep -q would stop reading at the first line and break the program's pipe.
+help=$("$program" --help)
+grep -q '^Usage: quadrivia-render' <<<"$help"
 "$program" --size 64x48 --aa 2 -o start.png >out.txt 2>err.txt
 [ "$(cat out.txt)" = start.png ] || { echo "unexpected output: $(cat out.txt)"; exit 1; }
 [ ! -s err.txt ] || { echo "unexpected errors: $(cat err.txt)"; exit 1; }

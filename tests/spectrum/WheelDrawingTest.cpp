@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -173,6 +174,47 @@ TEST_F(DrawnWheel, BothHandlesOnOnePointMakeTheWholeRingGreen) {
   s->DrawArc();
   EXPECT_EQ(image.Canvas.GetPixel(83, 41), 0x008000u);
   EXPECT_EQ(image.Canvas.GetPixel(45, 7), 0x008000u);
+}
+
+// After drags of both handles and flips of the direction, the wheel shows the current arc and
+// the current ticks only: every green pixel is one of the arc drawn afresh, and every red or
+// blue pixel outside the hue disc one of the ticks drawn afresh.
+TEST_F(DrawnWheel, DragsAndFlipsLeaveOnlyTheCurrentArcAndTicks) {
+  constexpr tk::Color Green = 0x008000, Red = 0x0000FF, Blue = 0xFF0000;
+  for (int round = 0; round < 20; ++round) {
+    const int n = round % 2 + 1;
+    const SpectrumHandle& h = s->Handle(n);
+    s->MouseDown(static_cast<int>(45 + 38 * h.Cos), static_cast<int>(45 + 38 * h.Sin));
+    ASSERT_EQ(s->Selected, n) << round;
+    for (int step = 1; step <= 4; ++step) {
+      const double a = std::atan2(h.Sin, h.Cos) + (round % 3 == 0 ? -0.11 : 0.17) * step;
+      s->MouseMove(static_cast<int>(45 + 40 * std::cos(a)), static_cast<int>(45 + 40 * std::sin(a)));
+    }
+    s->Update();
+    if (round % 4 == 3) {
+      s->MouseDown(45, 45);  // flips the direction
+      s->Update();
+    }
+  }
+  tk::Image fresh{"Fresh"};
+  fresh.SetSize(90, 90);
+  TSpectrum clean = *s;
+  clean.Canvas = &fresh.Canvas;
+  // In the order a drag draws them: the ticks, then the ring and the arc over them.
+  clean.DrawMarker(fresh.Canvas, clean.Handle(1).Cos, clean.Handle(1).Sin, Red);
+  clean.DrawMarker(fresh.Canvas, clean.Handle(2).Cos, clean.Handle(2).Sin, Blue);
+  clean.DrawArc();
+  int arc = 0;
+  for (int y = 0; y < 90; ++y)
+    for (int x = 0; x < 90; ++x) {
+      const tk::Color shown = image.Canvas.GetPixel(x, y);
+      const bool outsideDisc = (x - 45) * (x - 45) + (y - 45) * (y - 45) > 32 * 32;
+      if (shown == Green || (outsideDisc && (shown == Red || shown == Blue))) {
+        EXPECT_EQ(fresh.Canvas.GetPixel(x, y), shown) << "a left-over pixel at " << x << "," << y;
+      }
+      arc += shown == Green;
+    }
+  EXPECT_GT(arc, 0);
 }
 
 }  // namespace

@@ -376,6 +376,7 @@ TEST_F(Dialog, RenameAndDeleteLeaveTheMainWindowAndTheOtherRecordsAlone) {
   const std::vector<ThemeRecord> records = {Numbered("A", 1), Numbered("B", 2), Numbered("C", 3)};
   for (bool rename : {true, false}) {
     WriteCatalogue(records);
+    T().Spectrum.StartAngle = T().Spectrum.EndAngle = 0;  // nothing left from the last round
     const MainView before = Settled();
     const int renders = Renders();
     Catalogue([&](TFormThemes& t) {
@@ -398,7 +399,8 @@ TEST_F(Dialog, RenameAndDeleteLeaveTheMainWindowAndTheOtherRecordsAlone) {
                                            (rename ? catalog::FormatRecord(renamed) : "") +
                                            catalog::FormatRecord(records[2]));
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
-    EXPECT_EQ(T().Spectrum.EndAngle, records[2].EndAngle) << "the last angles copied";
+    EXPECT_EQ(T().Spectrum.StartAngle, records[2].StartAngle) << "the last angles copied, " << rename;
+    EXPECT_EQ(T().Spectrum.EndAngle, records[2].EndAngle) << "the last angles copied, " << rename;
   }
   Catalogue([&](TFormThemes& t) { EXPECT_EQ(t.ComboBox1->Items, (std::vector<std::string>{"A", "C"})); });
   EXPECT_TRUE(platform.Messages.empty());

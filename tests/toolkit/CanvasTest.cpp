@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "toolkit/Canvas.h"
 
 namespace {
@@ -72,6 +75,38 @@ TEST(Canvas, ArcWithCoincidingPointsIsTheWholeEllipse) {
   EXPECT_EQ(d.GetPixel(0, 20), 0x008000u);
   EXPECT_EQ(d.GetPixel(20, 40), 0x008000u);
   EXPECT_NE(d.GetPixel(34, 6), 0x008000u);
+}
+
+// The whole ellipse drawn with a pen covers every pixel that an arc over the same rectangle drew
+// with a pen of the same width: the colour wheel wipes its old arcs with a white ring.
+TEST(Canvas, TheWholeEllipseCoversEveryArcOfTheSameRectangleAndPen) {
+  struct Box {
+    int x1, y1, x2, y2;
+  } boxes[] = {{7, 7, 83, 83}, {0, 0, 40, 40}, {3, 10, 60, 31}, {2, 2, 9, 9}};
+  constexpr tk::Color Green = 0x008000;
+  auto radial = [](const Box& b, int degrees, int& x, int& y) {
+    const double a = degrees * 3.141592653589793 / 180;
+    x = static_cast<int>(std::lround((b.x1 + b.x2) / 2.0 + 100 * std::cos(a)));
+    y = static_cast<int>(std::lround((b.y1 + b.y2) / 2.0 + 100 * std::sin(a)));
+  };
+  for (const Box& b : boxes)
+    for (int width : {1, 2, 3})
+      for (int from = 0; from < 360; from += 23)
+        for (int to = 1; to < 360; to += 29) {
+          tk::Canvas c(90, 90);
+          int x3, y3, x4, y4;
+          radial(b, from, x3, y3);
+          radial(b, to, x4, y4);
+          c.Pen.Width = width;
+          c.Pen.Color = Green;
+          c.Arc(b.x1, b.y1, b.x2, b.y2, x3, y3, x4, y4);
+          ASSERT_NE(std::count(c.Data(), c.Data() + 90 * 90, Green), 0);
+          c.Pen.Color = tk::clWhite;
+          c.Arc(b.x1, b.y1, b.x2, b.y2, b.x2, 0, b.x2, 0);
+          EXPECT_EQ(std::count(c.Data(), c.Data() + 90 * 90, Green), 0)
+              << "box " << b.x1 << "," << b.y1 << "-" << b.x2 << "," << b.y2 << " pen " << width << " from "
+              << from << " to " << to;
+        }
 }
 
 }  // namespace
