@@ -90,7 +90,7 @@ bool FileReplacement::MakeTemporary(mode_t mode) {
     if (fd_ >= 0) {
       // A replaced file keeps its permissions.
       if (existing_.IsOpen()) (void)::fchmod(fd_, mode & 07777);
-      if (OnTemporary) OnTemporary(temp_.c_str());
+      if (OnTemporary) OnTemporary(temp_.c_str(), true);
       return true;
     }
     if (errno != EEXIST) {
@@ -144,8 +144,8 @@ bool FileReplacement::Flush() {
 }
 
 void FileReplacement::Finished() {
+  if (OnTemporary) OnTemporary(temp_.c_str(), false);
   temp_.clear();
-  if (OnTemporary) OnTemporary(nullptr);
   SyncFolderOf(target_);
   existing_.Close();
 }
@@ -175,7 +175,7 @@ void FileReplacement::Abandon() {
   fd_ = -1;
   if (!temp_.empty()) {
     ::unlink(temp_.c_str());
-    if (OnTemporary) OnTemporary(nullptr);
+    if (OnTemporary) OnTemporary(temp_.c_str(), false);
   }
   temp_.clear();
   existing_.Close();

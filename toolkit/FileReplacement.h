@@ -59,9 +59,11 @@ class FileReplacement {
   // The pid in a temporary file's name, or 0 for a name that is not one.
   static pid_t OwnerOf(const std::string& fileName);
 
-  // When set, told the temporary file's path once it exists and nullptr once it is gone (or
-  // has become the target), so that a program can remove it when it is interrupted.
-  static inline void (*OnTemporary)(const char* path) = nullptr;
+  // When set, told each temporary file's path once it exists (`made` true) and again once it is
+  // gone or has become the target (`made` false), so that a program can remove the ones left
+  // when it is interrupted. Several may exist at once (a picture being written while the
+  // settings are made).
+  static inline void (*OnTemporary)(const char* path, bool made) = nullptr;
 
  private:
   bool Fail(int code, std::string why = {});
