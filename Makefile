@@ -28,9 +28,11 @@ bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target quadrivia_bench
 	@$(BUILD)/bench/quadrivia_bench
 
-# The Debian package, in $(BUILD)/: quadrivia_<version>_<arch>.deb
+# The Debian package, in $(BUILD)/: quadrivia_<version>-<release>_<arch>.deb, checked by
+# lintian: an error fails the target.
 package: build
 	@cd $(BUILD) && cpack -G DEB
+	@deb=$$(ls -t $(BUILD)/quadrivia_*.deb | head -n 1); echo "lintian $$deb"; lintian --fail-on error "$$deb"
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (any fault fails
 # its test), and the fuzzers (clang, libFuzzer), each run FUZZ_SECONDS on a scratch copy of

@@ -1,13 +1,16 @@
 // Makes the splash picture and the program's icon with the program's own engine and palette:
 //   assets/splash.bmp     323 x 239, 24-bit: the start map, zoomed in, on the default wheel
 //   assets/quadrivia.ico  32 x 32, 16 colours: the same map, small, in a 16-colour palette
-//   quadrivia-256.bmp     256 x 256, 24-bit: the icon's view in full colour, for the desktop's
-//                         icon theme (scripts/make-assets turns it into assets/quadrivia.png)
+//   quadrivia-N.bmp       N x N, 24-bit, N = 16, 24, 48, 64, 128, 256: the icon's view in full
+//                         colour; with the icon as the 32-pixel one, the desktop's icon theme
+//                         and the windows' icons (scripts/make-assets turns them into
+//                         assets/icons/quadrivia-N.png)
 // Run by scripts/make-assets; the program embeds the files at build time.
 
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/StartValues.h"
@@ -31,6 +34,10 @@ std::vector<int> Counts(int w, int h, int maxIter, float scale, float cx, float 
   largest = engine::RenderCounts(job, counts.data());
   return counts;
 }
+
+// The sizes of the desktop's icon theme (hicolor) that the program ships in full colour; at
+// 32 pixels it ships the 16-colour icon itself.
+constexpr int IconSizes[] = {16, 24, 48, 64, 128, 256};
 
 void Put(std::vector<std::uint8_t>& v, std::uint32_t x, int bytes) {
   for (int i = 0; i < bytes; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
@@ -57,15 +64,32 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The desktop's large icon: the small icon's view, in the splash's colours.
-  {
-    const int big = 256;
-    const std::vector<int> c = Counts(big, big, 60, 3.2f, 0.0f, 0.0f, largest);
+  // The desktop's icons: the small icon's view in the splash's colours, at every size of the
+  // icon theme. Each pixel averages 4 x 4 sub-pixels (2 x 2 from 128 up), and the small sizes
+  // look closer in, so that the figure still shows at 16 pixels.
+  for (const int size : IconSizes) {
+    const int n = size >= 128 ? 2 : 4;
+    const int sub = size * n;
+    const std::vector<int> c = Counts(sub, sub, 60, size <= 32 ? 2.4f : 3.2f, 0.0f, 0.0f, largest);
     spectrum->Init(&wheel, largest, start::HueStart, start::HueEnd);
     spectrum->Update();
-    tk::Canvas icon(big, big);
-    for (int i = 0; i < big * big; ++i) icon.Data()[i] = c[i] < largest ? spectrum->Colors[c[i]] : 0;
-    if (!SaveBitmap(icon, folder + "/quadrivia-256.bmp", &error)) {
+    tk::Canvas icon(size, size);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        int red = 0, green = 0, blue = 0;
+        for (int j = 0; j < n; ++j)
+          for (int i = 0; i < n; ++i) {
+            const int count = c[(y * n + j) * sub + x * n + i];
+            const tk::Color colour = count < largest ? spectrum->Colors[count] : 0;
+            red += colour & 0xFF;
+            green += (colour >> 8) & 0xFF;
+            blue += (colour >> 16) & 0xFF;
+          }
+        const int samples = n * n;
+        icon.Data()[y * size + x] = tk::RGB((red + samples / 2) / samples, (green + samples / 2) / samples,
+                                            (blue + samples / 2) / samples);
+      }
+    if (!SaveBitmap(icon, folder + "/quadrivia-" + std::to_string(size) + ".bmp", &error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }

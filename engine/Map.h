@@ -46,14 +46,36 @@ inline bool Escaped(Point p) {
 // scalar loop is the reference every faster renderer must equal.
 int EscapeCount(const float (&coef)[12], int maxIter, float x0, float y0);
 
-// The start point of column px, row py of a width x height picture showing the square of
-// side scale centred on (centreX, centreY): divide, subtract 0.5, multiply, add, round.
-inline Point PixelToPlane(int px, int py, int width, int height, float scale, float centreX,
+// The plane's extent across a picture (its width) and down it (its height).
+struct ViewSpans {
+  Extended across;
+  Extended down;
+};
+
+// How the square of side scale fills a width x height picture. The window's rule stretches it
+// over the whole picture, whatever its proportions; kept square, its side fits the shorter
+// side of the picture and the longer side shows as much more of the plane as it is longer.
+inline ViewSpans SpansOf(int width, int height, float scale, bool keepAspect) {
+  const Extended s = scale;
+  if (!keepAspect || width == height) return {s, s};
+  if (width > height) return {s * width / height, s};
+  return {s, s * height / width};
+}
+
+// The start point of column px, row py of a width x height picture showing `spans` of the
+// plane centred on (centreX, centreY): divide, subtract 0.5, multiply, add, round.
+inline Point PixelToPlane(int px, int py, int width, int height, ViewSpans spans, float centreX,
                           float centreY) {
   const Extended fx = static_cast<Extended>(px) / static_cast<Extended>(width);
   const Extended fy = static_cast<Extended>(py) / static_cast<Extended>(height);
-  return {static_cast<float>((fx - 0.5L) * scale + centreX),
-          static_cast<float>((fy - 0.5L) * scale + centreY)};
+  return {static_cast<float>((fx - 0.5L) * spans.across + centreX),
+          static_cast<float>((fy - 0.5L) * spans.down + centreY)};
+}
+
+// The window's rule: the square of side scale over the whole picture.
+inline Point PixelToPlane(int px, int py, int width, int height, float scale, float centreX,
+                          float centreY) {
+  return PixelToPlane(px, py, width, height, SpansOf(width, height, scale, false), centreX, centreY);
 }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ int RenderCountsReference(const RenderJob& job, int* counts) {
   for (int px = 0; px < job.width; ++px) {
     for (int row = 0; row < rows; ++row) {
       const int py = job.firstRow + row;
-      const Point p0 = PixelToPlane(px, py, job.width, job.height, job.scale, job.centreX, job.centreY);
+      const Point p0 = job.Start(px, py);
       const int count = EscapeCount(job.coef, job.maxIter, p0.x, p0.y);
       if (count < job.maxIter && count > largest) largest = count;
       counts[static_cast<std::size_t>(row) * job.width + px] = count;

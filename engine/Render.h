@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Map.h"
+
 namespace engine {
 
 struct RenderJob {
@@ -20,8 +22,14 @@ struct RenderJob {
   // pixels keep the points of the whole picture (its width and height); rows 0 takes all.
   int firstRow = 0;
   int rows = 0;
+  // The square of side scale kept square instead of stretched over the picture (SpansOf).
+  bool keepAspect = false;
 
   int BandRows() const { return rows > 0 ? rows : height - firstRow; }
+  // The start point of pixel (px, py) of the whole picture.
+  Point Start(int px, int py) const {
+    return PixelToPlane(px, py, width, height, SpansOf(width, height, scale, keepAspect), centreX, centreY);
+  }
 };
 
 // What a fast render did, for the benchmark: lane-steps are map steps taken in vector lanes;

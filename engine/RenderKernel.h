@@ -58,7 +58,7 @@ class PixelFeed {
   bool Next(std::int64_t& index, Point& start) {
     if (px_ == pxEnd_ && !Claim()) return false;
     const RenderJob& j = s_.job;
-    start.x = PixelToPlane(px_, py_, j.width, j.height, j.scale, j.centreX, j.centreY).x;
+    start.x = j.Start(px_, py_).x;
     start.y = y0_;
     index = rowBase_ + px_;
     ++px_;
@@ -78,7 +78,7 @@ class PixelFeed {
     px_ = static_cast<int>(t % s_.tilesPerRow) * TileWidth;
     pxEnd_ = j.width - px_ > TileWidth ? px_ + TileWidth : j.width;
     rowBase_ = row * j.width;
-    y0_ = PixelToPlane(px_, py_, j.width, j.height, j.scale, j.centreX, j.centreY).y;
+    y0_ = j.Start(px_, py_).y;
     return true;
   }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "animation/Zoom.h"
+#include "render/Output.h"
 #include "render/Picture.h"
 #include "render/Video.h"
 
@@ -130,6 +131,7 @@ void WriteAnimationVideo(const Request& r, const std::function<void(WindowSessio
   const auto [width, height] = VideoFrameSize(r.videoType, r.width, r.height, r.upscale);
   // The file first, so that one that cannot be made is told before any render.
   VideoFile video;
+  MakeFolders(r.video);
   video.Open(r.video, VideoSettings{r.videoType, width, height, r.upscale, r.fps, r.crf});
 
   if (width != r.width || height != r.height)
@@ -167,7 +169,7 @@ void WriteAnimationVideo(const Request& r, const std::function<void(WindowSessio
     order = FrameOrder(r.frames, false);
   }
 
-  const PictureSize size{width, height, r.supersampling};
+  const PictureSize size{width, height, r.supersampling, 0, r.keepAspect};
   CanvasSink frame(width, height);
   const int passes = video.Passes();
   const long long total = static_cast<long long>(order.size()) * passes;

@@ -113,6 +113,7 @@ void StartJob(WindowSession& session, const Request& r, const std::string& catal
     session.LoadTheme(catalogue, job.position);
   else
     session.ShowStartPicture();
+  if (r.changes.Any()) session.Change(r.changes);
   if (r.iterations) session.SetIterationLimit(*r.iterations);
   if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
   // Frame k is the state after k ticks.
@@ -147,7 +148,7 @@ void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressSh
         err);
     return;
   }
-  const PictureSize size{r.width, r.height, r.supersampling};
+  const PictureSize size{r.width, r.height, r.supersampling, 0, r.keepAspect};
   const int perJob = r.frames > 0 ? r.frames : 1;
   const std::size_t total = jobs.size() * static_cast<std::size_t>(perJob);
   std::size_t made = 0;

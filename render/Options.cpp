@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -37,6 +38,42 @@ std::optional<std::pair<int, int>> Size(const std::string& s) {
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+// A real number in the C notation with "." as the point, whatever the locale, read as the
+// window's fields read a typed number (to double, then stored as float); nothing for any other
+// text or for a value that is not a finite float.
+std::optional<float> Real(const std::string& s) {
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+  const float f = static_cast<float>(v);
+  if (!std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
+std::vector<std::string> CommaParts(const std::string& s) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = s.find(',', from);
+    parts.push_back(s.substr(from, comma - from));
+    if (comma == std::string::npos) return parts;
+    from = comma + 1;
+  }
+}
+
+// Exactly `count` reals separated by commas.
+std::optional<std::vector<float>> Reals(const std::string& s, std::size_t count) {
+  const std::vector<std::string> parts = CommaParts(s);
+  if (parts.size() != count) return std::nullopt;
+  std::vector<float> values;
+  for (const std::string& p : parts) {
+    const auto v = Real(p);
+    if (!v) return std::nullopt;
+    values.push_back(*v);
+  }
+  return values;
+}
 
 std::string SizeText(long long width, long long height) { return std::to_string(width) + "x" + std::to_string(height); }
 
@@ -184,6 +221,76 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
          firstGiven = true;
          return true;
        }},
+      {"--coef",
+       [&](const std::string& v) {
+         const auto c = Reals(v, 12);
+         if (!c) {
+           why = "--coef wants twelve numbers c0,...,c11 (c0 to c5 make the new x, c6 to c11 the new y), not " +
+                 Quoted(v);
+           return false;
+         }
+         r.changes.coef.emplace();
+         std::copy(c->begin(), c->end(), r.changes.coef->begin());
+         return true;
+       }},
+      {"--scale",
+       [&](const std::string& v) {
+         r.changes.scale = Real(v);
+         if (!r.changes.scale || !(*r.changes.scale > 0)) {
+           why = "--scale wants a number above 0, the side of the square of the plane shown, not " + Quoted(v);
+           return false;
+         }
+         return true;
+       }},
+      {"--centre",
+       [&](const std::string& v) {
+         const auto c = Reals(v, 2);
+         if (!c) {
+           why = "--centre wants X,Y, two numbers, not " + Quoted(v);
+           return false;
+         }
+         r.changes.centre.emplace((*c)[0], (*c)[1]);
+         return true;
+       }},
+      {"--hues",
+       [&](const std::string& v) {
+         std::vector<std::string> parts = CommaParts(v);
+         const bool reverse = parts.size() == 3 && parts[2] == "reverse";
+         if (reverse) parts.pop_back();
+         const auto start = parts.size() == 2 ? Real(parts[0]) : std::nullopt;
+         const auto end = parts.size() == 2 ? Real(parts[1]) : std::nullopt;
+         if (!start || !end) {
+           why = "--hues wants START,END or START,END,reverse, two angles in radians, not " + Quoted(v);
+           return false;
+         }
+         r.changes.hues = PictureChanges::Hues{*start, *end, reverse};
+         return true;
+       }},
+      {"--distribution",
+       [&](const std::string& v) {
+         if (v != "line" && v != "square") {
+           why = "--distribution wants line or square, not " + Quoted(v);
+           return false;
+         }
+         r.changes.square = v == "square";
+         return true;
+       }},
+      {"--full-range",
+       [&](const std::string& v) {
+         if (v != "on" && v != "off") {
+           why = "--full-range wants on or off, not " + Quoted(v);
+           return false;
+         }
+         r.changes.fullRange = v == "on";
+         return true;
+       }},
+      {"--direct",
+       [&](const std::string& v) {
+         int factor = 0;
+         if (!bounded("--direct", 0, MostDirectFactor, factor)(v)) return false;
+         r.changes.direct = factor;
+         return true;
+       }},
       {"--animate",
        [&](const std::string& v) {
          if (v != "scale" && v != "coeff") {
@@ -195,7 +302,8 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
        }},
   };
   const std::map<std::string, bool*> flags = {
-      {"--all", &r.all}, {"--list", &r.list}, {"--quiet", &r.quiet}, {"--help", &r.help}, {"--loop", &r.loop}};
+      {"--all", &r.all},     {"--list", &r.list}, {"--keep-aspect", &r.keepAspect},
+      {"--quiet", &r.quiet}, {"--help", &r.help}, {"--loop", &r.loop}};
   const std::map<std::string, std::string> shortNames = {{"-o", "--output"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
   auto fail = [&](const std::string& message) -> std::optional<Request> {
@@ -238,6 +346,9 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
     return fail(std::string(r.list ? "--list" : r.all ? "--all" : "--theme") + " wants --catalog FILE");
   if (r.all && !r.theme.empty()) return fail("--all and --theme cannot go together");
   if (r.all && r.frames > 0) return fail("--frames renders one picture's animation; it cannot go with --all");
+  const PictureChanges& c = r.changes;
+  if (c.direct && (c.hues || c.square || c.fullRange))
+    return fail("--direct colours without the palette; it cannot go with --hues, --distribution or --full-range");
   if (!r.video.empty()) {
     if (const auto why = VideoProblem(r, outputGiven, crfName)) return fail(*why);
     if (r.videoType == VideoType::Gif && !fpsGiven) r.fps = FastestGifFps;
@@ -257,20 +368,20 @@ const char* HelpText() {
   return R"(Usage: quadrivia-render [OPTIONS]
 
 Renders Quadrivia's pictures into PNG or BMP files, and its animations into videos,
-without a window, by the desktop
-program's own rules: the same engine, palette, "Line"/"Square" distribution, full-range
-palette and direct colour. At a size the full-screen window has, the file holds the very
-pixels of the bitmap that window saves. The view's square of the plane always spans the
-whole picture, stretched to its proportions, as the full-screen picture does.
+without a window, by the desktop program's own rules: the same engine, palette,
+"Line"/"Square" distribution, full-range palette and direct colour. At a size the full-screen window has, the file holds the very
+pixels of the bitmap that window saves. The view's square of the plane spans the whole
+picture, stretched to its proportions, as the full-screen picture does (--keep-aspect
+keeps it square).
 
 What to render (default: the start picture):
   --catalog FILE        a catalogue file (catalog.dat) to take themes from
   --theme NAME|N        the theme of that name (the first, if several have it), or the
                         N-th theme of the file; N counts from 1 and digits alone are a position
   --all                 every theme of the catalogue, one file each, the theme's name put
-                        before the extension: -o pics/t.png writes pics/t-Spiral.png, ...
+                        before the extension: -o pics/t.png writes pics/t-Swirl.png, ...
                         Characters other than letters, digits and . _ - + become _, and a
-                        name met again gets the theme's position added (t-Spiral-4.png)
+                        name met again gets the theme's position added (t-Swirl-4.png)
   --list                print the catalogue's themes with their positions, and stop
 
 How to render:
@@ -281,8 +392,29 @@ How to render:
                         spread evenly over its area, their colours averaged
   --iter N              the iteration limit, kept within 5 to 999 as the window's "Max:"
                         field keeps it; the colouring stays as it is
+  --keep-aspect         keep the plane unstretched: the square of side Scale fits the
+                        picture's shorter side and the longer side shows more of the plane
   -o, --output FILE     the file to write (default quadrivia.png): .png or .bmp, by its
-                        extension in any capitals. It is written whole or not at all
+                        extension in any capitals. It is written whole or not at all; the
+                        folders on its way are made when missing
+
+The picture (each sets what the theme or the start picture gives, as the window would):
+  --coef C0,...,C11     the twelve coefficients of the map: C0 to C5 make the new x
+                        (terms x^2, y^2, xy, x, y, 1), C6 to C11 the new y
+  --scale S             the side of the square of the plane shown, above 0
+  --centre X,Y          the point of the plane at the picture's centre
+  --hues START,END[,reverse]
+                        the palette's first and last hue, angles in radians round the
+                        colour wheel (0 red, 2.09 green, 4.19 blue, 6.28 red again);
+                        with reverse it walks the wheel the other way
+  --distribution line|square
+                        the palette's "Distribution"; square stretches the low counts
+  --full-range on|off   spread the palette over the counts the picture really has, or
+                        over the iteration limit
+  --direct FACTOR       direct colour instead of the palette: the colour value is the
+                        count x FACTOR x 83886.08 (FACTOR a whole number, 0 to 2147483647)
+  The wheel's options (hues, distribution, full range) colour through the palette, as the
+  window's wheel and switches do, so --direct cannot go with them.
 
 Animation:
   --frames N            N frames of the animation instead of one picture, frame k being
@@ -334,16 +466,18 @@ cannot make); 2 a wrong command line.
 Examples:
   quadrivia-render -o start.png
   quadrivia-render --size 3840x2160 --aa 3 -o start-4k.png
-  quadrivia-render --catalog run/catalog.dat --list
-  quadrivia-render --catalog run/catalog.dat --theme Spiral --size 7680x4320 -o spiral.png
-  quadrivia-render --catalog run/catalog.dat --theme 2 --iter 999 -o second.bmp
-  quadrivia-render --catalog run/catalog.dat --all -o themes/theme.png
+  quadrivia-render --catalog /usr/share/quadrivia/gallery.dat --list
+  quadrivia-render --catalog /usr/share/quadrivia/gallery.dat --theme Lagoon --size 3840x2160 --keep-aspect -o lagoon.png
+  quadrivia-render --catalog catalog.dat --theme 2 --iter 999 -o second.bmp
+  quadrivia-render --catalog catalog.dat --all -o themes/theme.png
+  quadrivia-render --centre -0.4,0.2 --scale 1.5 --hues 3,6,reverse -o detail.png
+  quadrivia-render --coef 1,-1,0,0,0,-0.75,0,0,2,0,0,0.11 --scale 3.5 --distribution square -o julia.png
   quadrivia-render --frames 300 --size 640x480 -o zoom/frame.png
   quadrivia-render --frames 180 --first 120 --size 640x480 -o zoom/frame.png
-  quadrivia-render --catalog run/catalog.dat --theme Spiral --frames 100 --animate coeff -o drift/f.png
+  quadrivia-render --catalog catalog.dat --theme Swirl --frames 100 --animate coeff -o drift/f.png
   quadrivia-render --size 1920x1080 --loop --fps 50 --video zoom.mp4
   quadrivia-render --size 160x120 --upscale 4 --loop --fps 50 --video zoom.gif
-  quadrivia-render --catalog run/catalog.dat --theme Spiral --frames 60 --loop --video drift.mkv
+  quadrivia-render --catalog catalog.dat --theme Swirl --frames 60 --loop --video drift.mkv
 )";
 }
 

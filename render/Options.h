@@ -1,6 +1,7 @@
 #pragma once
 // The command line of quadrivia-render: what to render, at what size, into which files.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,27 @@ inline constexpr int MostSupersampling = 4;
 inline constexpr int MostFrames = 1000000;
 inline constexpr int MostFps = 1000;
 inline constexpr int MostUpscale = 16;
+inline constexpr int MostDirectFactor = 2147483647;
+
+// What the command line sets over the picture a theme or the start state gives, each through
+// the state the window holds, so a picture is coloured by the window's rules.
+struct PictureChanges {
+  std::optional<std::array<float, 12>> coef;
+  std::optional<float> scale;
+  std::optional<std::pair<float, float>> centre;
+  struct Hues {
+    float start = 0;
+    float end = 0;
+    bool reverse = false;
+  };
+  // These three colour through the palette, as the window's wheel and switches do.
+  std::optional<Hues> hues;
+  std::optional<bool> square;  // the "Square" distribution, or "Line"
+  std::optional<bool> fullRange;
+  std::optional<int> direct;  // direct colour with this factor
+
+  bool Any() const { return coef || scale || centre || hues || square || fullRange || direct; }
+};
 
 struct Request {
   bool help = false;
@@ -32,6 +54,10 @@ struct Request {
   int height = 1200;
   int supersampling = 1;
   std::optional<long long> iterations;
+  PictureChanges changes;
+  // The view's square kept square, fitting the picture's shorter side, instead of stretched
+  // to the picture's proportions as the window shows it.
+  bool keepAspect = false;
   std::string output = "quadrivia.png";
   PictureType type = PictureType::Png;
   int frames = 0;  // 0: one picture, no animation

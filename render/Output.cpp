@@ -1,6 +1,8 @@
 #include "render/Output.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "full/Bitmap.h"
 #include "render/PngFile.h"
@@ -27,8 +29,18 @@ class BitmapSink : public RowSink {
 
 }  // namespace
 
+void MakeFolders(const std::string& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    throw std::runtime_error("cannot make the folder \"" + folder.string() + "\": " + error.message());
+}
+
 void WritePicture(TMainForm& window, const PictureSize& size, const std::string& path, PictureType type,
                   const std::function<void(double)>& progress) {
+  MakeFolders(path);
   if (type == PictureType::Png) {
     PngFile file;
     file.Open(path, size.width, size.height);

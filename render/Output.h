@@ -11,8 +11,13 @@
 
 namespace render {
 
+// The folders on the way to the file `path`, made where missing. Throws std::runtime_error
+// saying why one cannot be made.
+void MakeFolders(const std::string& path);
+
 // Renders the window's current picture at `size` into `path`, written whole or not at all
-// (an old file of that name stays as it was). Throws std::runtime_error saying why it failed.
+// (an old file of that name stays as it was); the folders on its way are made when missing.
+// Throws std::runtime_error saying why it failed.
 void WritePicture(TMainForm& window, const PictureSize& size, const std::string& path, PictureType type,
                   const std::function<void(double)>& progress = {});
 

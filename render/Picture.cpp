@@ -40,6 +40,7 @@ void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
   auto colour = [&](int count) { return colourOf[std::clamp(count, 0, maxIter)]; };
 
   engine::RenderJob job = window.PictureJob(size.width * n, size.height * n);
+  job.keepAspect = size.keepAspect;
 
   const std::int64_t subWidth = job.width;
   const std::int64_t chosen = size.bandRows > 0 ? size.bandRows : BandSubPixels / (subWidth * n);

@@ -22,12 +22,13 @@ struct PictureSize {
   int height = 0;
   int supersampling = 1;
   int bandRows = 0;  // picture rows counted at a time; 0 chooses about two million sub-pixels
+  bool keepAspect = false;  // the view's square kept square (engine::SpansOf), not stretched
 };
 
 // Renders the window's current picture at `size` into `sink` by the rules of a full-screen
 // render (RenderTo on an image other than Image1): the view's square spans the whole
-// picture, and the palette is the one the last render of the main picture left, spread over
-// its RealColors with full range. So at a size within the count buffer the pixels are
+// picture (or, with keepAspect, fits its shorter side), and the palette is the one the last
+// render of the main picture left, spread over its RealColors with full range. So at a size within the count buffer the pixels are
 // exactly those RenderTo paints.
 //
 // With supersampling N the picture is counted as the N-times wider and taller picture of the

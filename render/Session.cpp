@@ -11,7 +11,10 @@
 #include <system_error>
 
 #include "app/Program.h"
+#include "coef/Coef.h"
+#include "engine/NumberText.h"
 #include "render/Interrupt.h"
+#include "themes/Catalog.h"
 #include "themes/Themes.h"
 
 namespace render {
@@ -107,10 +110,72 @@ void WindowSession::LoadTheme(const std::string& catalogueText, int position) {
   });
 }
 
+void WindowSession::SaveTheme(const std::string& name) {
+  InFolder([&] {
+    // The dialog lists the catalogue when it opens, and says so when there is none yet.
+    if (!std::filesystem::exists("catalog.dat")) std::ofstream("catalog.dat", std::ios::binary);
+    const std::size_t before = catalog::ListNames().value_or(std::vector<std::string>{}).size();
+    platform_.Messages.clear();
+    platform_.OnModal = [&name](tk::Form& form) {
+      if (&form != FormThemes) return;
+      FormThemes->Edit1->UserSetText(name);
+      FormThemes->SaveButton->UserClick();
+    };
+    Main().Theme1->UserClick();
+    platform_.OnModal = nullptr;
+    const std::size_t after = catalog::ListNames().value_or(std::vector<std::string>{}).size();
+    if (after != before + 1 || !platform_.Messages.empty())
+      throw std::runtime_error("the catalogue dialog could not save the theme " + name +
+                               (platform_.Messages.empty() ? "" : ": " + platform_.Messages.front()));
+  });
+}
+
+std::string WindowSession::CatalogueText() const {
+  return catalog::ReadCatalogueText(folder_ / "catalog.dat").value_or("");
+}
+
 void WindowSession::SetIterationLimit(long long limit) {
   const long long inInt = std::clamp<long long>(limit, TMainForm::LeastMaxIter - 1, TMainForm::MostMaxIter + 1);
   Main().MaxIter = TMainForm::KeptIterationLimit(static_cast<int>(inInt));
   Main().IterationLimitChanged();
+}
+
+void WindowSession::Change(const PictureChanges& c) {
+  TMainForm& m = Main();
+  if (c.coef) {
+    std::copy(c.coef->begin(), c.coef->end(), m.Coef);
+    if (FormCoef)
+      for (int i = 0; i < 12; ++i)
+        FormCoef->CoefEdit[i]->SetText(engine::NumberToText(m.Coef[i], m.Precision));
+  }
+  if (c.scale) {
+    m.Scale = *c.scale;
+    m.Edit3->SetText(engine::NumberToText(m.Scale, m.Precision));
+    m.TrackBar1->SetPosition(TMainForm::ScaleToPosition(m.Scale));
+  }
+  if (c.centre) {
+    m.CentreX = c.centre->first;
+    m.CentreY = c.centre->second;
+  }
+  // The wheel, "Distribution" and "FullRange" switch the window to the palette.
+  if (c.hues || c.square || c.fullRange) m.UsePalette = true;
+  if (c.hues) {
+    m.HueStart = c.hues->start;
+    m.HueEnd = c.hues->end;
+    m.Wheel.Reverse = c.hues->reverse;
+    m.Wheel.Init(m.Pallete, m.MaxIter, m.HueStart, m.HueEnd);
+    m.Wheel.Update();
+    m.DrawSpectrumLine();
+  }
+  // A switch that changes runs its handler, as a click on it would.
+  if (c.square) m.RG_Distribution->SetItemIndex(*c.square ? 1 : 0);
+  if (c.fullRange) m.CB_FullRange->SetChecked(*c.fullRange);
+  if (c.direct) {
+    m.UsePalette = false;
+    m.PaletteFactor = *c.direct;
+    m.Edit5->SetText(std::to_string(m.PaletteFactor));
+  }
+  m.Redraw();
 }
 
 void WindowSession::Tick() { Main().OnTime(Main().Timer1); }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Main.h"
+#include "render/Options.h"
 #include "toolkit/HeadlessPlatform.h"
 
 namespace render {
@@ -29,9 +30,18 @@ class WindowSession {
   // Loads the theme at `position` (from 0) of a catalogue holding `catalogueText`, as the
   // user would: the "Catalogue" command, the entry chosen, "Load".
   void LoadTheme(const std::string& catalogueText, int position);
+  // Saves the current picture as a theme of that name, as the user would: the "Catalogue"
+  // command, the name typed, "Save". Throws std::runtime_error when the dialog refuses.
+  void SaveTheme(const std::string& name);
+  // The text of the working folder's catalogue, where SaveTheme puts its themes.
+  std::string CatalogueText() const;
   // The iteration limit set and kept as the "Max:" field keeps it, the palette rebuilt for
   // it, the colouring unchanged.
   void SetIterationLimit(long long limit);
+  // Sets what `changes` holds into the window's state as its own controls would (the
+  // wheel, "Distribution", "FullRange", the direct colour field), then redraws the main
+  // picture, whose real colour count the palette of every picture follows.
+  void Change(const PictureChanges& changes);
   // One tick of the animation timer.
   void Tick();
   // The state `ticks` ticks of the timer leave, and the one picture it shows: the pictures

@@ -11,7 +11,12 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Quadrivia");
   // Ties the windows to the installed desktop entry (its icon and name in task bars).
   QGuiApplication::setDesktopFileName("quadrivia");
-  QApplication::setWindowIcon(QIcon(":/quadrivia.ico"));
+  // The icon theme's sizes, rendered by the program's own engine (assets/icons), so each
+  // window and task bar takes the size it shows rather than a scaled one.
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
+    icon.addFile(QString(":/icons/quadrivia-%1.png").arg(size), QSize(size, size));
+  QApplication::setWindowIcon(icon);
   qtfront::QtPlatform platform(app);
   return QuadriviaMain(platform);
 }

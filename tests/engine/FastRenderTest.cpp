@@ -139,7 +139,8 @@ TEST(FastRender, ThousandsOfRandomMapsViewsAndLimits) {
       scale = far[pick(4)];
       cx = pick(2) ? far[pick(3)] : 0.0f;
     }
-    const engine::RenderJob job = Job(coef, wh[0], wh[1], maxIter, scale, cx, cy);
+    engine::RenderJob job = Job(coef, wh[0], wh[1], maxIter, scale, cx, cy);
+    job.keepAspect = m % 5 == 1;
     ASSERT_TRUE(SameAsReference(job, configs[m % configs.size()])) << "map " << m;
   }
 }

@@ -5,6 +5,7 @@
 
 #include "app/StartValues.h"
 #include "engine/Map.h"
+#include "engine/Render.h"
 
 namespace {
 
@@ -71,6 +72,40 @@ TEST(PixelToPlane, CentreAndEdges) {
   // The same span lies across the width and down the height.
   const engine::Point b = engine::PixelToPlane(0, 120, 160, 120, 9.9f, 0, 0);
   EXPECT_EQ(b.y, static_cast<float>(9.9f / 2.0L));
+}
+
+TEST(PixelToPlane, KeptSquareTheShorterSideSpansTheScale) {
+  // Stretched (the window's rule) whatever the proportions; kept square, a pixel is as wide
+  // as it is tall in the plane and the longer side shows more of it.
+  const engine::ViewSpans stretched = engine::SpansOf(300, 100, 2.0f, false);
+  EXPECT_EQ(stretched.across, 2.0L);
+  EXPECT_EQ(stretched.down, 2.0L);
+  struct Case {
+    int w, h;
+    engine::Extended across, down;
+  } cases[] = {{300, 100, 6, 2}, {100, 300, 2, 6}, {64, 64, 2, 2}, {3, 2, 3, 2}};
+  for (const Case& c : cases) {
+    const engine::ViewSpans s = engine::SpansOf(c.w, c.h, 2.0f, true);
+    EXPECT_EQ(s.across, c.across) << c.w << "x" << c.h;
+    EXPECT_EQ(s.down, c.down) << c.w << "x" << c.h;
+    const engine::Point centre = engine::PixelToPlane(c.w / 2, c.h / 2, c.w, c.h, s, 1.5f, -2.0f);
+    const engine::Point corner = engine::PixelToPlane(0, 0, c.w, c.h, s, 1.5f, -2.0f);
+    if (c.w % 2 == 0 && c.h % 2 == 0) {
+      EXPECT_EQ(centre.x, 1.5f);
+      EXPECT_EQ(centre.y, -2.0f);
+    }
+    EXPECT_EQ(corner.x, static_cast<float>(1.5L - c.across / 2));
+    EXPECT_EQ(corner.y, static_cast<float>(-2.0L - c.down / 2));
+  }
+  // The window's rule, unchanged, through the job.
+  engine::RenderJob job{};
+  job.width = 160;
+  job.height = 120;
+  job.scale = 9.9f;
+  const engine::Point p = job.Start(3, 7);
+  const engine::Point q = engine::PixelToPlane(3, 7, 160, 120, 9.9f, 0, 0);
+  EXPECT_EQ(p.x, q.x);
+  EXPECT_EQ(p.y, q.y);
 }
 
 }  // namespace

@@ -124,6 +124,25 @@ TEST_F(FullScreen, SavingIntoGraphicsAndBack) {
   EXPECT_EQ(files, 2) << "no temporary file is left";
 }
 
+TEST_F(FullScreen, GraphicsAsALinkToAPicturesFolderSavesThereAndComesBack) {
+  // As the installed launcher makes it: a link elsewhere, whose parent is not the working
+  // folder, so stepping out by ".." would land in the wrong place.
+  M().CB_AutoNew->SetChecked(false);
+  const fs::path home = fs::current_path();
+  fs::create_directories("Pictures/Quadrivia");
+  fs::create_directory_symlink(home / "Pictures/Quadrivia", "Graphics");
+  SaveAs("linked");
+  Open([&](TFullForm&) {
+    Press(tk::VK_RETURN);
+    EXPECT_EQ(fs::current_path(), home);
+    Press(tk::VK_RETURN);
+    EXPECT_EQ(fs::current_path(), home);
+  });
+  EXPECT_TRUE(fs::exists("Pictures/Quadrivia/linked.bmp"));
+  EXPECT_TRUE(fs::is_symlink("Graphics"));
+  EXPECT_EQ(std::count(platform.Messages.begin(), platform.Messages.end(), TFullForm::SavedMessage), 2);
+}
+
 TEST_F(FullScreen, AnUnwritableFileShowsTheErrorAndNoSuccess) {
   M().CB_AutoNew->SetChecked(false);
   SaveAs("no-such-folder/picture.bmp");

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder, unpacks it into an empty folder tree as
-# dpkg would install it, and checks the installed tree: the files a desktop looks for, the
-# desktop entry, quadrivia-render --help from the installed path, and the installed window
-# program starting (in a virtual display) in a per-user working folder with its help files.
+# Builds the Debian package from the build folder, checks it with lintian (no error, no
+# warning), unpacks it into an empty folder tree as dpkg would install it, and checks the
+# installed tree: the files a desktop looks for, the desktop entry, the manual pages,
+# quadrivia-render --help from the installed path, and the installed window program starting
+# (in a virtual display) in a per-user working folder with its help files, the starter
+# gallery as its catalogue and Graphics in the user's pictures folder.
 # Usage: package-installs.sh <build folder> <scratch folder>
 set -euo pipefail
 . "$(dirname "$0")/../e2e/common.sh"
@@ -27,31 +29,49 @@ done
 for library in libavformat libavcodec libavfilter libswscale libavutil; do
   grep -q "$library[0-9]" <<<"$depends" || fail "the package does not depend on FFmpeg's $library"
 done
+# Debian's own check, at its default level: not one error or warning.
+status=0
+lintian "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
+if grep -E '^[EW]: ' "$scratch/lintian.txt"; then fail "lintian finds errors or warnings in $(basename "$deb")"; fi
+[ "$status" = 0 ] || { cat "$scratch/lintian.txt"; fail "lintian failed (exit status $status)"; }
+
 dpkg-deb -x "$deb" "$scratch/root"
 usr="$scratch/root/usr"
 
 for f in bin/quadrivia bin/quadrivia-render libexec/quadrivia/quadrivia \
-         share/applications/quadrivia.desktop share/icons/hicolor/256x256/apps/quadrivia.png \
-         share/icons/hicolor/32x32/apps/quadrivia.png share/quadrivia/help/fractal.chm \
-         share/quadrivia/help/fractal_rus.chm; do
+         share/applications/quadrivia.desktop share/quadrivia/help/fractal.chm \
+         share/quadrivia/help/fractal_rus.chm share/quadrivia/gallery.dat share/doc/quadrivia/copyright \
+         share/doc/quadrivia/changelog.Debian.gz share/man/man6/quadrivia.6.gz \
+         share/man/man1/quadrivia-render.1.gz; do
   [ -e "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
 [ -x "$usr/bin/quadrivia-render" ] || fail "quadrivia-render is not executable"
 desktop-file-validate "$usr/share/applications/quadrivia.desktop" || fail "the desktop entry does not validate"
-identify -format '%wx%h' "$usr/share/icons/hicolor/256x256/apps/quadrivia.png" | grep -qx 256x256 ||
-  fail "the 256 x 256 icon is not 256 x 256"
+for size in 16 24 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${size}x$size/apps/quadrivia.png"
+  [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] || fail "no $size x $size icon"
+done
+for page in man6/quadrivia.6.gz man1/quadrivia-render.1.gz; do
+  [[ $(MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null) == *NAME* ]] || fail "man does not show $page"
+done
 
 help=$("$usr/bin/quadrivia-render" --help) || fail "the installed quadrivia-render --help failed"
-echo "$help" | grep -q -- '--size' || fail "quadrivia-render --help does not show its options"
+[[ $help == *--size* ]] || fail "quadrivia-render --help does not show its options"
 
 # The window program, through its launcher, in a working folder of the user's own.
 data="$scratch/home/data"
 work="$data/quadrivia"
-export HOME="$scratch/home" XDG_DATA_HOME="$data"
+export HOME="$scratch/home" XDG_DATA_HOME="$data" XDG_CONFIG_HOME="$scratch/home/config"
+# The desktop's pictures folder, as xdg-user-dir finds it.
+mkdir -p "$XDG_CONFIG_HOME"
+echo 'XDG_PICTURES_DIR="$HOME/Images"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
 start_quadrivia "$usr/bin/quadrivia"
 [ "$(readlink "/proc/$pid/cwd")" = "$work" ] || fail "the program does not run in $work"
 for f in fractal.chm fractal_rus.chm; do
   [ -e "$work/$f" ] || fail "the working folder has no $f"
 done
 [ -f "$work/ini.dat" ] || fail "the program made no ini.dat in its working folder"
+cmp -s "$work/catalog.dat" "$usr/share/quadrivia/gallery.dat" || fail "the working folder did not get the gallery"
+[ "$(readlink "$work/Graphics")" = "$HOME/Images/Quadrivia" ] && [ -d "$HOME/Images/Quadrivia" ] ||
+  fail "Graphics is not a link to the pictures folder"
 echo "the package installs: $(basename "$deb")"

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include "render/Options.h"
 #include "render/PngFile.h"
@@ -23,6 +25,7 @@ struct Command : Folder {
     WriteCatalogue("empty.dat", {});
     fs::create_directory("folder");
     fs::create_directory("taken.png");
+    std::ofstream("afile") << "not a folder";
   }
 };
 
@@ -83,12 +86,36 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"--catalog", "/dev/zero", "--list"},
        failed,
        "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
-      {{"-o", "nowhere/picture.png"},
-       failed,
-       "cannot write \"nowhere/picture.png\": No such file or directory"},
-      {{"-o", "nowhere/picture.bmp"},
-       failed,
-       "cannot write \"nowhere/picture.bmp\": No such file or directory"},
+      {{"-o", "afile/picture.png"}, failed, "cannot make the folder \"afile\""},
+      {{"-o", "afile/deeper/picture.bmp"}, failed, "cannot make the folder \"afile/deeper\""},
+      {{"--coef", "1,2,3"}, usage,
+       "--coef wants twelve numbers c0,...,c11 (c0 to c5 make the new x, c6 to c11 the new y), not '1,2,3'"},
+      {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,1,1"}, usage, "--coef wants twelve numbers"},
+      {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,x"}, usage, "--coef wants twelve numbers"},
+      {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,"}, usage, "--coef wants twelve numbers"},
+      {{"--coef", "1,1,1,1,1,1,1,1,1,1,1,1e39"}, usage, "--coef wants twelve numbers"},
+      {{"--coef", "nan,1,1,1,1,1,1,1,1,1,1,1"}, usage, "--coef wants twelve numbers"},
+      {{"--scale", "0"}, usage,
+       "--scale wants a number above 0, the side of the square of the plane shown, not '0'"},
+      {{"--scale", "-2"}, usage, "--scale wants a number above 0"},
+      {{"--scale", "inf"}, usage, "not 'inf'"},
+      {{"--scale", "1,5"}, usage, "not '1,5'"},
+      {{"--scale", " 2"}, usage, "not ' 2'"},
+      {{"--centre", "1"}, usage, "--centre wants X,Y, two numbers, not '1'"},
+      {{"--centre", "1;2"}, usage, "not '1;2'"},
+      {{"--centre", "a,b"}, usage, "not 'a,b'"},
+      {{"--hues", "1"}, usage, "--hues wants START,END or START,END,reverse, two angles in radians, not '1'"},
+      {{"--hues", "1,2,back"}, usage, "not '1,2,back'"},
+      {{"--hues", "1,2,reverse,reverse"}, usage, "not '1,2,reverse,reverse'"},
+      {{"--distribution", "Square"}, usage, "--distribution wants line or square, not 'Square'"},
+      {{"--full-range", "yes"}, usage, "--full-range wants on or off, not 'yes'"},
+      {{"--direct", "-1"}, usage, "--direct wants a whole number from 0 to 2147483647, not '-1'"},
+      {{"--direct", "1.5"}, usage, "not '1.5'"},
+      {{"--direct", "2147483648"}, usage, "not '2147483648'"},
+      {{"--direct", "3", "--hues", "1,2"}, usage,
+       "--direct colours without the palette; it cannot go with --hues, --distribution or --full-range"},
+      {{"--full-range", "on", "--direct", "3"}, usage, "it cannot go with"},
+      {{"--keep-aspect=yes"}, usage, "--keep-aspect takes no value"},
       {{"-o", "taken.png"}, failed, "cannot write \"taken.png\": Is a directory"},
   };
   const std::vector<std::string> before = Entries();
@@ -114,8 +141,9 @@ TEST_F(Command, HelpListAndWrittenFilesGoToStandardOutput) {
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.err, "");
   for (const char* part : {"Usage: quadrivia-render", "--catalog FILE", "--theme NAME|N", "--all", "--size WxH",
-                           "--aa N", "--iter N", "--frames N", "--first K", "--animate scale|coeff", "Exit status",
-                           "Examples:"})
+                           "--aa N", "--iter N", "--frames N", "--first K", "--animate scale|coeff", "--coef C0,...,C11",
+                           "--scale S", "--centre X,Y", "--hues START,END[,reverse]", "--distribution line|square",
+                           "--full-range on|off", "--direct FACTOR", "--keep-aspect", "Exit status", "Examples:"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_EQ(RunCommandLine({"-h", "--bogus-after-help-is-still-an-error"}).code, render::ExitUsage);
 
@@ -145,7 +173,27 @@ TEST_F(Command, AFailedWriteKeepsTheOldFile) {
     file.Rows(0, 1, row.data());
   }
   EXPECT_EQ(ReadFile("old.png"), old);
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"empty.dat", "folder", "old.png", "taken.png", "two.dat"}));
+  EXPECT_EQ(Entries(),
+            (std::vector<std::string>{"afile", "empty.dat", "folder", "old.png", "taken.png", "two.dat"}));
+}
+
+TEST_F(Command, TheFoldersOnTheWayToAFileAreMade) {
+  const Outcome one = RunCommandLine({"--size", "8x6", "-o", "a/b/c/start.bmp"});
+  EXPECT_EQ(one.code, 0) << one.err;
+  EXPECT_EQ(ReadBmp("a/b/c/start.bmp").Width(), 8);
+  const Outcome frames = RunCommandLine({"--size", "8x6", "--frames", "2", "-o", "zoom/frame.png"});
+  EXPECT_EQ(frames.code, 0) << frames.err;
+  EXPECT_EQ(frames.out, "zoom/frame-0000.png\nzoom/frame-0001.png\n");
+  const Outcome all = RunCommandLine({"--catalog", "two.dat", "--all", "--size", "8x6", "-o", "themes/t.png"});
+  EXPECT_EQ(all.code, 0) << all.err;
+  EXPECT_EQ(all.out, "themes/t-Spiral.png\nthemes/t-Julia.png\n");
+  const Outcome video = RunCommandLine({"--size", "16x12", "--frames", "2", "--video", "clips/new/z.mkv"});
+  EXPECT_EQ(video.code, 0) << video.err;
+  EXPECT_TRUE(fs::is_regular_file("clips/new/z.mkv"));
+  // A theme that is not there makes no folder.
+  EXPECT_EQ(RunCommandLine({"--catalog", "two.dat", "--theme", "Nope", "-o", "never/t.png"}).code,
+            render::ExitFailed);
+  EXPECT_FALSE(fs::exists("never"));
 }
 
 // A run killed before it could clean up (kill -9) leaves its scratch folder and the temporary
@@ -231,6 +279,33 @@ TEST(CommandNames, FramesThemesAndSuffixes) {
   EXPECT_EQ(defaults->width, 1600);
   EXPECT_EQ(defaults->height, 1200);
   EXPECT_EQ(defaults->output, "quadrivia.png");
+  EXPECT_FALSE(defaults->changes.Any());
+  EXPECT_FALSE(defaults->keepAspect);
+
+  const auto changed = render::ParseArguments({"--centre", "-0.4,2e-3", "--scale=0.1", "--coef",
+                                               "1,-1,0,0,0,-0.75,0,0,2,0,0,0.11", "--hues", "6.2,0.5,reverse",
+                                               "--distribution", "square", "--full-range=off", "--keep-aspect"},
+                                              &error);
+  ASSERT_TRUE(changed) << error;
+  const render::PictureChanges& c = changed->changes;
+  EXPECT_EQ(c.centre, std::make_pair(-0.4f, 0.002f));
+  EXPECT_EQ(c.scale, 0.1f);
+  EXPECT_EQ(c.coef, (std::array<float, 12>{1, -1, 0, 0, 0, -0.75f, 0, 0, 2, 0, 0, 0.11f}));
+  ASSERT_TRUE(c.hues);
+  EXPECT_EQ(c.hues->start, 6.2f);
+  EXPECT_EQ(c.hues->end, 0.5f);
+  EXPECT_TRUE(c.hues->reverse);
+  EXPECT_EQ(c.square, true);
+  EXPECT_EQ(c.fullRange, false);
+  EXPECT_FALSE(c.direct);
+  EXPECT_TRUE(changed->keepAspect);
+  const auto direct = render::ParseArguments({"--hues", "1,2", "--distribution", "line", "--direct", "0"}, &error);
+  EXPECT_FALSE(direct);
+  const auto plain = render::ParseArguments({"--direct", "12", "--hues", "1,2"}, &error);
+  EXPECT_FALSE(plain);
+  const auto factor = render::ParseArguments({"--direct", "12"}, &error);
+  ASSERT_TRUE(factor);
+  EXPECT_EQ(factor->changes.direct, 12);
   EXPECT_TRUE(render::ParseArguments({"--size", "16384x16384"}, &error));
   EXPECT_TRUE(render::ParseArguments({"--size", "32768x8192"}, &error));
 }

@@ -183,14 +183,146 @@ TEST_F(AsTheWindow, TheIterationLimitIsKeptAsTheMaxFieldKeepsItAndLeavesTheColou
   EXPECT_EQ(ReadFile("direct-80.png"), ReadFile("direct.png"));
 }
 
+TEST_F(AsTheWindow, TheViewAndMapSetOnTheCommandLineAreThoseTheWindowsFieldsAndClicksSet) {
+  // Typed into "Scale" and the coefficients panel (unlocked while the animation stands),
+  // then a left click recentres.
+  M().SetRunning(false);
+  M().Edit3->UserSetText("2.5");
+  M().Edit3->UserKeyUp('5');
+  FormCoef->CoefEdit[5]->UserSetText("-0.7");
+  FormCoef->CoefEdit[5]->UserKeyUp('7');
+  M().Image1->UserMouseDown(tk::MouseButton::Left, 120, 90);  // (0.625, 0.625) at Scale 2.5
+  const std::vector<tk::Color> window = Pixels(M().Image1);
+  EXPECT_EQ(M().Scale, 2.5f);
+  EXPECT_EQ(M().Coef[5], -0.7f);
+  EXPECT_EQ(M().CentreX, 0.625f);
+  EXPECT_EQ(M().CentreY, 0.625f);
+  Command({"--size", "160x120", "--scale", "2.5", "--coef", "1.8,-1.8,0,0,0,-0.7,0,0,3.6,0,0,0.36", "--centre",
+           "0.625,0.625", "-o", "typed.png"});
+  EXPECT_TRUE(Shown(ReadPng("typed.png")) == window);
+}
+
+TEST_F(AsTheWindow, AThemeSpelledOutOnTheCommandLineIsTheThemeAndChangesOverrideOne) {
+  DestroyForms();
+  catalog::ThemeRecord julia = Julia(), spiral = Spiral();
+  julia.Distribution = 1;  // Julia with "Square" and other hues
+  julia.StartAngle = 2;
+  julia.EndAngle = 3.5f;
+  julia.Direction = 1;
+  spiral.SignedFactor = 7;  // direct colour
+  spiral.MaxIter = 80;
+  WriteCatalogue("changed.dat", {julia, spiral});
+  const std::string spiralCoef = "1.5,-0.25,0,0.5,0,0.125,0,0,2,0.75,0,-0.5";
+  struct Case {
+    std::vector<std::string> command;
+    std::vector<std::string> theme;
+  } cases[] = {
+      {{"--coef", "1,-1,0,0,0,-0.75,0,0,2,0,0,0.11", "--scale", "3.5", "--hues", "1,5", "--iter", "120"},
+       {"--catalog", "catalog.dat", "--theme", "Julia"}},
+      {{"--coef", spiralCoef, "--scale", "2.5", "--centre", "-0.25,0.125", "--hues", "0.5,4.75,reverse",
+        "--distribution", "square", "--full-range", "off", "--iter", "300"},
+       {"--catalog", "catalog.dat", "--theme", "Spiral"}},
+      {{"--coef", spiralCoef, "--scale", "2.5", "--centre", "-0.25,0.125", "--direct", "7", "--iter", "80"},
+       {"--catalog", "catalog.dat", "--theme", "Direct"}},
+      // Over a theme: the changes win, the rest stays the theme's.
+      {{"--catalog", "catalog.dat", "--theme", "Julia", "--distribution", "square", "--hues", "2,3.5,reverse"},
+       {"--catalog", "changed.dat", "--theme", "1"}},
+      {{"--catalog", "catalog.dat", "--theme", "Spiral", "--direct", "7", "--iter", "80"},
+       {"--catalog", "changed.dat", "--theme", "2"}},
+      // A direct-colour theme goes back to its palette by the wheel's hues.
+      {{"--catalog", "catalog.dat", "--theme", "Direct", "--hues", "0.5,4.75,reverse", "--distribution", "square",
+        "--full-range", "off", "--iter", "300"},
+       {"--catalog", "catalog.dat", "--theme", "Spiral"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> command = c.command, theme = c.theme;
+    for (auto* args : {&command, &theme}) args->insert(args->end(), {"--size", "96x64", "--aa", "2", "-q"});
+    command.insert(command.end(), {"-o", "command.png"});
+    theme.insert(theme.end(), {"-o", "theme.png"});
+    ASSERT_EQ(RunCommandLine(command).code, 0) << command[1];
+    ASSERT_EQ(RunCommandLine(theme).code, 0) << theme[3];
+    const std::vector<tk::Color> picture = Shown(ReadPng("command.png"));
+    EXPECT_GT(Colours(picture), 10u) << command[1];
+    EXPECT_TRUE(picture == Shown(ReadPng("theme.png"))) << command[1] << " " << theme[3];
+  }
+}
+
+// The map z -> z^2 keeps the unit disc and sends every point outside it away: with the
+// palette over the iteration limit, the black pixels are the disc.
+struct Disc {
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+  double Width() const { return right - left + 1; }
+  double Height() const { return bottom - top + 1; }
+  double CentreX() const { return (left + right + 1) / 2.0; }
+  double CentreY() const { return (top + bottom + 1) / 2.0; }
+};
+
+Disc FindDisc(const tk::Canvas& c) {
+  Disc d;
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x)
+      if ((c.Pixels(x, y) & 0xFFFFFF) == 0) {
+        d.left = std::min(d.left, x);
+        d.right = std::max(d.right, x);
+        d.top = std::min(d.top, y);
+        d.bottom = std::max(d.bottom, y);
+      }
+  return d;
+}
+
+TEST_F(AsTheWindow, KeptAspectACircleOfThePlaneIsRound) {
+  DestroyForms();
+  const std::vector<std::string> disc = {"--coef", "1,-1,0,0,0,0,0,0,2,0,0,0", "--scale", "4",
+                                         "--full-range", "off", "-q"};
+  struct Case {
+    const char* size;
+    bool keep;
+    const char* centre;
+    double width, height;  // of the disc, in pixels
+    double dx, dy;         // of its centre from the picture's
+  } cases[] = {
+      {"300x100", true, "0,0", 50, 50, 0, 0},       // 25 pixels a unit both ways
+      {"100x300", true, "0,0", 50, 50, 0, 0},
+      {"301x99", true, "0,0", 49.5, 49.5, 0, 0},
+      {"300x100", true, "1,-0.5", 50, 50, -25, 12.5},
+      {"300x100", false, "0,0", 150, 50, 0, 0},     // the window's rule: stretched
+      {"120x120", true, "0,0", 60, 60, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = disc;
+    args.insert(args.end(), {"--size", c.size, "--centre", c.centre, "-o", "disc.png"});
+    if (c.keep) args.push_back("--keep-aspect");
+    ASSERT_EQ(RunCommandLine(args).code, 0) << c.size;
+    const tk::Canvas picture = ReadPng("disc.png");
+    const Disc d = FindDisc(picture);
+    const std::string what = std::string(c.size) + (c.keep ? " kept" : " stretched") + " centre " + c.centre;
+    EXPECT_NEAR(d.Width(), c.width, 1.0) << what;
+    EXPECT_NEAR(d.Height(), c.height, 1.0) << what;
+    EXPECT_NEAR(d.CentreX() - picture.Width() / 2.0, c.dx, 1.0) << what;
+    EXPECT_NEAR(d.CentreY() - picture.Height() / 2.0, c.dy, 1.0) << what;
+    // Round, not only as wide as tall: the black pixels fill the disc's area.
+    std::size_t black = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(picture.Width()) * picture.Height(); ++i)
+      black += (picture.Data()[i] & 0xFFFFFF) == 0;
+    EXPECT_NEAR(static_cast<double>(black), 3.14159265 * c.width * c.height / 4, 0.03 * c.width * c.height) << what;
+  }
+  // A square picture is the same kept or not.
+  for (bool keep : {false, true}) {
+    std::vector<std::string> args = disc;
+    args.insert(args.end(), {"--size", "64x64", "-o", keep ? "kept.png" : "stretched.png"});
+    if (keep) args.push_back("--keep-aspect");
+    ASSERT_EQ(RunCommandLine(args).code, 0);
+  }
+  EXPECT_EQ(ReadFile("kept.png"), ReadFile("stretched.png"));
+}
+
 TEST_F(AsTheWindow, AllThemesGoToFilesNamedAfterThemWithoutCollisions) {
   catalog::ThemeRecord slash = Julia(), underscore = Direct(), again = Spiral();
   slash.Name = "a/b";
   underscore.Name = "a_b";
   again.Coef[11] = 0.5f;
   WriteCatalogue("four.dat", {Spiral(), again, slash, underscore});
-  fs::create_directory("shots");
-  DestroyForms();
+  DestroyForms();  // shots/ is made by the command
   const Outcome o = RunCommandLine({"--catalog", "four.dat", "--all", "--size", "32x24", "-o", "shots/t.png"});
   ASSERT_EQ(o.code, 0) << o.err;
   const std::vector<std::string> files = {"shots/t-Spiral.png", "shots/t-Spiral-2.png", "shots/t-a_b.png",
