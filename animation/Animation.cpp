@@ -47,6 +47,12 @@ void TMainForm::On_ClickAnimate(tk::Control*) { AnimateScale = RG_Animate->ItemI
 void TMainForm::OnTime(tk::Timer*) {
   // Ticks wait while an "Auto" run of New handles pending input between its attempts.
   if (generating_) return;
+  StepAnimation();
+  Redraw();
+  Image1->Repaint();
+}
+
+void TMainForm::StepAnimation() {
   if (AnimateScale) {
     ZoomTick(Scale, ZoomFactor, MinScale, MaxScale);
     TrackBar1->SetPosition(ScaleToPosition(Scale));
@@ -61,6 +67,4 @@ void TMainForm::OnTime(tk::Timer*) {
       }
     }
   }
-  Redraw();
-  Image1->Repaint();
 }

@@ -1,13 +1,11 @@
 #include "render/Command.h"
 
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <new>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <system_error>
 
 #include "render/AnimationVideo.h"
 #include "render/Options.h"
@@ -17,6 +15,7 @@
 #include "render/Stitch.h"
 #include "render/Tiles.h"
 #include "themes/Catalog.h"
+#include "toolkit/Leftovers.h"
 
 namespace render {
 
@@ -29,14 +28,37 @@ std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 // "-" and the text; built by appending, which GCC 12's -Wrestrict does not misread.
 std::string Dashed(const std::string& s) { return std::string(1, '-').append(s); }
 
+// Why a catalogue could not be read, as this program says it.
+[[noreturn]] void CatalogueFailed(const std::string& path, const catalog::Status& status) {
+  using catalog::Problem;
+  switch (status.problem) {
+    case Problem::TooLarge:
+      throw std::runtime_error("the catalogue " + Quoted(path) + " is larger than " +
+                               std::to_string(catalog::MostCatalogueBytes >> 20) + " MB: not a catalogue");
+    case Problem::InUse:
+      throw std::runtime_error("the catalogue " + Quoted(path) + " is in use by another copy of the program");
+    default:
+      throw std::runtime_error("cannot read the catalogue " + Quoted(path) + ": " + status.reason);
+  }
+}
+
+// The catalogue as it is now, one version of it for every theme made.
 std::string ReadCatalogue(const std::string& path) {
-  int error = 0;
-  std::optional<std::string> text = catalog::ReadCatalogueText(path, &error);
-  if (text) return std::move(*text);
-  if (error == EFBIG)
-    throw std::runtime_error("the catalogue " + Quoted(path) + " is larger than " +
-                             std::to_string(catalog::MostCatalogueBytes >> 20) + " MB: not a catalogue");
-  throw std::runtime_error("cannot read the catalogue " + Quoted(path) + ": " + std::system_category().message(error));
+  catalog::Status status;
+  std::optional<std::string> text = catalog::ReadCatalogueText(path, &status);
+  if (!text) CatalogueFailed(path, status);
+  return std::move(*text);
+}
+
+// What earlier runs killed before they could clean up left behind: scratch folders in the
+// temporary folder, temporary files beside the outputs.
+void RemoveLeftovers(const Request& r) {
+  std::error_code ec;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(ec);
+  if (!ec) tk::RemoveStaleFolders(temporary, WindowSession::FolderPrefix);
+  if (r.list || r.help) return;
+  std::filesystem::path outputs = std::filesystem::path(r.video.empty() ? r.output : r.video).parent_path();
+  tk::RemoveStaleTemporaryFiles(outputs.empty() ? "." : outputs);
 }
 
 // The position (from 0) of the theme a --theme value names.
@@ -97,10 +119,8 @@ void StartJob(WindowSession& session, const Request& r, const std::string& catal
   if (r.iterations) session.SetIterationLimit(*r.iterations);
   if (r.animate != AnimateMode::AsWindow) session.Main().AnimateScale = r.animate == AnimateMode::Scale;
   // Frame k is the state after k ticks.
-  for (int k = 0; k < r.first; ++k) {
-    session.Tick();
-    progress.Update("replaying " + std::to_string(r.first) + " ticks", 0);
-  }
+  const std::string replaying = "replaying " + std::to_string(r.first) + " ticks";
+  session.Replay(r.first, [&](double share) { progress.Update(replaying, share); });
 }
 
 // One file to write: a picture, a theme's picture, a frame or a tile.
@@ -174,10 +194,20 @@ void Stitch(const Request& r, std::ostream& out, std::ostream& err, Progress& pr
 }
 
 void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressShown) {
+  RemoveLeftovers(r);
   Progress progress(progressShown && !r.quiet);
   progress.Start();
   if (r.stitch) {
     Stitch(r, out, err, progress);
+    return;
+  }
+  if (r.list) {
+    // Name by name as they are read, whatever the length of the catalogue.
+    std::size_t position = 0;
+    const catalog::Status listed = catalog::ForEachRecord(
+        [&](const catalog::ThemeRecord& record) { out << ++position << '\t' << record.Name << '\n'; },
+        {r.catalogue});
+    if (!listed) CatalogueFailed(r.catalogue, listed);
     return;
   }
   std::string catalogue;
@@ -185,10 +215,6 @@ void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressSh
   if (!r.catalogue.empty()) {
     catalogue = ReadCatalogue(r.catalogue);
     names = catalog::ListNamesIn(catalogue);
-  }
-  if (r.list) {
-    for (std::size_t i = 0; i < names.size(); ++i) out << i + 1 << '\t' << names[i] << '\n';
-    return;
   }
 
   const std::vector<Job> jobs = Jobs(r, names);
@@ -235,8 +261,12 @@ void Run(const Request& r, std::ostream& out, std::ostream& err, bool progressSh
     for (; u < units.size() && &jobs[units[u].job] == &job; ++u) {
       const Unit& unit = units[u];
       if (unit.frame >= 0) {
-        // Frame k is the state after k ticks; a share ticks through the frames of the others.
-        for (; frame < unit.frame; ++frame) session.Tick();
+        // Frame k is the state after k ticks; a share passes over the frames of the others
+        // without making their pictures.
+        if (unit.frame > frame) {
+          session.Replay(unit.frame - frame);
+          frame = unit.frame;
+        }
         write(session.Main(), unit, "frame " + std::to_string(unit.frame));
       } else if (unit.tile >= 0) {
         write(session.Main(), unit, "tile " + std::to_string(unit.tile) + " of " + std::to_string(r.grid->Tiles()));

@@ -1,6 +1,6 @@
 #pragma once
-// The window's picture written as a file: PNG row by row as the bands are finished, BMP
-// (the bitmap the full-screen window saves) from the whole picture.
+// The window's picture written as a file, PNG or BMP (the bitmap the full-screen window saves),
+// band by band as the rows are finished: memory follows the band, not the picture.
 
 #include <functional>
 #include <string>
