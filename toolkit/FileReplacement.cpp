@@ -28,6 +28,22 @@ bool AllDigits(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// This machine's name as it stands in temporary names: letters, digits, '-' and '_' only (a dot
+// would end the field), at most 64 of them.
+const std::string& Machine() {
+  static const std::string machine = [] {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) name[0] = '\0';
+    std::string tag;
+    for (const char* c = name; *c != '\0' && tag.size() < 64; ++c) {
+      const bool plain = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') || *c == '-';
+      tag += plain ? *c : '_';
+    }
+    return tag.empty() ? std::string("localhost") : tag;
+  }();
+  return machine;
+}
+
 }  // namespace
 
 FileReplacement::~FileReplacement() { Abandon(); }
@@ -79,13 +95,8 @@ bool FileReplacement::MakeTemporary(mode_t mode) {
   // A fresh name beside the target: the rename then stays inside one file system, where it
   // replaces the target in one step. O_EXCL never reuses a file that happens to exist, and
   // O_NOFOLLOW never writes through a link planted under the name.
-  std::string stem(1, '.');
-  stem.append(target.filename().string(), 0, 200)
-      .append(1, '.')
-      .append(std::to_string(::getpid()))
-      .append(1, '.');
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp_ = (target.parent_path() / (stem + std::to_string(attempt) + TemporarySuffix)).string();
+    temp_ = (target.parent_path() / TemporaryName(target.filename().string(), ::getpid(), attempt)).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ >= 0) {
       // A replaced file keeps its permissions.
@@ -181,18 +192,34 @@ void FileReplacement::Abandon() {
   existing_.Close();
 }
 
+std::string FileReplacement::TemporaryName(const std::string& fileName, pid_t pid, int n) {
+  std::string name(1, '.');
+  name.append(fileName, 0, 200)
+      .append(1, '.')
+      .append(Machine())
+      .append(1, '-')
+      .append(std::to_string(pid))
+      .append(1, '.')
+      .append(std::to_string(n))
+      .append(TemporarySuffix);
+  return name;
+}
+
 pid_t FileReplacement::OwnerOf(const std::string& name) {
-  // "." name "." pid "." n ".tmp", the name not empty.
+  // "." name "." host "-" pid "." n ".tmp", the name not empty.
   const std::size_t suffix = std::char_traits<char>::length(TemporarySuffix);
-  if (name.size() < 1 + 1 + 2 + 2 + suffix || name[0] != '.' ||
+  if (name.size() < 1 + 1 + 4 + 2 + suffix || name[0] != '.' ||
       name.compare(name.size() - suffix, suffix, TemporarySuffix) != 0)
     return 0;
-  const std::string rest = name.substr(1, name.size() - 1 - suffix);  // name.pid.n
+  const std::string rest = name.substr(1, name.size() - 1 - suffix);  // name.host-pid.n
   const std::size_t lastDot = rest.rfind('.');
-  if (lastDot == std::string::npos || !AllDigits(rest.substr(lastDot + 1))) return 0;
-  const std::size_t pidDot = rest.rfind('.', lastDot - 1);
-  if (pidDot == std::string::npos || pidDot == 0 || lastDot == 0) return 0;
-  const std::string pid = rest.substr(pidDot + 1, lastDot - pidDot - 1);
+  if (lastDot == std::string::npos || lastDot == 0 || !AllDigits(rest.substr(lastDot + 1))) return 0;
+  const std::size_t ownerDot = rest.rfind('.', lastDot - 1);
+  if (ownerDot == std::string::npos || ownerDot == 0) return 0;
+  const std::string owner = rest.substr(ownerDot + 1, lastDot - ownerDot - 1);  // host-pid
+  const std::size_t dash = owner.rfind('-');
+  if (dash == std::string::npos || owner.compare(0, dash, Machine()) != 0 || dash != Machine().size()) return 0;
+  const std::string pid = owner.substr(dash + 1);
   if (!AllDigits(pid) || pid.size() > 9) return 0;
   return static_cast<pid_t>(std::stol(pid));
 }

@@ -9,10 +9,12 @@
 // may write (a read-only one is not replaced); it stays locked (exclusive, see RegularFile)
 // until the commit, so that replacements of one file by several processes take turns.
 //
-// Each process makes its temporary files under names of its own, ".<name>.<pid>.<n>.tmp", created
-// exclusively (never through a name that exists, a link included), and removes only its own. A
-// process killed before it could remove one leaves it behind; RemoveStaleTemporaryFiles
-// (toolkit/Leftovers.h) removes those of processes that are gone.
+// Each process makes its temporary files under names of its own, ".<name>.<host>-<pid>.<n>.tmp",
+// created exclusively (never through a name that exists, a link included), and removes only its
+// own. A process killed before it could remove one leaves it behind; RemoveStaleTemporaryFiles
+// (toolkit/Leftovers.h) removes those of processes that are gone. The host is in the name because
+// a folder may be shared by several machines (a render farm's output folder, a home folder on a
+// network file system): a pid means something only on the machine that gave it.
 
 #include <sys/types.h>
 
@@ -56,7 +58,10 @@ class FileReplacement {
   const std::string& Error() const { return error_; }
   int ErrorCode() const { return errorCode_; }
 
-  // The pid in a temporary file's name, or 0 for a name that is not one.
+  // The name of temporary file `n` of process `pid` of this machine for a file named `fileName`.
+  static std::string TemporaryName(const std::string& fileName, pid_t pid, int n);
+  // The pid in the name of a temporary file made on this machine, or 0 for a name that is not
+  // one, or one made on another machine (whose processes cannot be looked up here).
   static pid_t OwnerOf(const std::string& fileName);
 
   // When set, told each temporary file's path once it exists (`made` true) and again once it is

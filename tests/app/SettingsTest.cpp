@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 
+#include "toolkit/FileReplacement.h"
 #include "app/Settings.h"
 #include "app/StartValues.h"
 #include "support/Processes.h"
@@ -156,7 +157,7 @@ TEST_F(SettingsFile, WritesGoOnlyWhereTheyShould) {
   const fs::path victim = dir / "victim";
   std::ofstream(victim, std::ios::binary) << "not settings";
   fs::create_symlink(victim, path + ".tmp");
-  fs::create_symlink(victim, dir / (".ini.dat." + std::to_string(::getpid()) + ".0.tmp"));
+  fs::create_symlink(victim, dir / FileReplacement::TemporaryName("ini.dat", ::getpid(), 0));
   ReadOrCreateSettings(path);  // made, as it was missing
   EXPECT_TRUE(WriteSettings({1, 7}, path));
   EXPECT_EQ(Read(), "1 7");

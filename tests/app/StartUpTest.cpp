@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/FileReplacement.h"
 #include "support/Processes.h"
 #include "support/ProgramFixture.h"
 #include "support/TemporaryFiles.h"
@@ -205,11 +206,14 @@ TEST_F(StartUp, AStartRemovesTheTemporaryFilesOfCopiesThatAreGone) {
   fs::create_directories("elsewhere");
   std::ofstream("elsewhere/themes.dat") << "";
   fs::create_symlink("elsewhere/themes.dat", "catalog.dat");
-  const std::vector<std::string> stale = {".ini.dat." + gone + ".0.tmp", ".catalog.dat." + gone + ".3.tmp",
-                                          "Graphics/.picture.bmp." + gone + ".0.tmp",
-                                          "elsewhere/.themes.dat." + gone + ".0.tmp"};
+  const auto temporary = [](const std::string& name, const std::string& pid, int n) {
+    return FileReplacement::TemporaryName(name, static_cast<pid_t>(std::stol(pid)), n);
+  };
+  const std::vector<std::string> stale = {temporary("ini.dat", gone, 0), temporary("catalog.dat", gone, 3),
+                                          "Graphics/" + temporary("picture.bmp", gone, 0),
+                                          "elsewhere/" + temporary("themes.dat", gone, 0)};
   for (const std::string& f : stale) std::ofstream(f) << "half a file";
-  const std::vector<std::string> kept = {".catalog.dat." + live + ".0.tmp",  // its copy is at work
+  const std::vector<std::string> kept = {temporary("catalog.dat", live, 0),  // its copy is at work
                                          "catalog.tmp", "Graphics/.picture.bmp.tmp",
                                          ".ini.dat.x" + gone + ".0.tmp"};
   for (const std::string& f : kept) std::ofstream(f) << "not ours to remove";

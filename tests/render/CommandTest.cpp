@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "toolkit/FileReplacement.h"
 #include "render/Options.h"
 #include "render/PngFile.h"
 #include "render/RenderSupport.h"
@@ -240,8 +241,10 @@ TEST_F(Command, ARunRemovesWhatKilledRunsLeft) {
   std::ofstream("scratch/quadrivia-render-" + gone + "-aB3xYz/ini.dat") << "0 1";
   fs::create_directories("scratch/quadrivia-render-" + live + "-q1w2e3");  // a run at work
   fs::create_directories("scratch/quadrivia-render-Qx81zz");               // whose, nobody knows
-  std::ofstream("pictures/.big.png." + gone + ".0.tmp") << "half a picture";
-  std::ofstream("pictures/.big.png." + live + ".0.tmp") << "a picture being written";
+  const std::string half = "pictures/" + FileReplacement::TemporaryName("big.png", std::stoi(gone), 0);
+  const std::string writing = "pictures/" + FileReplacement::TemporaryName("big.png", std::stoi(live), 0);
+  std::ofstream(half) << "half a picture";
+  std::ofstream(writing) << "a picture being written";
 
   const Outcome o = RunCommandLine({"--size", "8x6", "-q", "-o", "pictures/small.png"});
   if (saved)
@@ -254,7 +257,7 @@ TEST_F(Command, ARunRemovesWhatKilledRunsLeft) {
     for (const auto& e : fs::directory_iterator(folder))
       left.push_back(folder + ("/" + e.path().filename().string()));
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"pictures/.big.png." + live + ".0.tmp", "pictures/small.png",
+  EXPECT_EQ(left, (std::vector<std::string>{writing, "pictures/small.png",
                                             "scratch/quadrivia-render-" + live + "-q1w2e3",
                                             "scratch/quadrivia-render-Qx81zz"}));
 }

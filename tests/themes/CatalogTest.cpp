@@ -14,6 +14,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "toolkit/FileReplacement.h"
 #include "support/SpiralTheme.h"
 #include "themes/Catalog.h"
 
@@ -482,8 +483,8 @@ TEST_F(CatalogFile, TheCopyTouchesNoOtherFile) {
   Write(SpiralText);
   const fs::path victim = dir / "victim";
   std::ofstream(victim, std::ios::binary) << "not ours";
-  const std::string ours = ".catalog.dat." + std::to_string(::getpid()) + ".0.tmp";
-  const std::string another = ".catalog.dat.1.0.tmp";  // init's: a process that is there
+  const std::string ours = FileReplacement::TemporaryName("catalog.dat", ::getpid(), 0);
+  const std::string another = FileReplacement::TemporaryName("catalog.dat", 1, 0);  // init's: a process that is there
   fs::create_symlink(victim, dir / ours);
   std::ofstream(dir / another, std::ios::binary) << "another's copy";
   std::ofstream(dir / "catalog.tmp", std::ios::binary) << "the Windows program's copy";

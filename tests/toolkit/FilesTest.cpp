@@ -108,25 +108,34 @@ TEST_F(Files, OnlyARegularFileIsOpenedAndNothingElseIsReplaced) {
   EXPECT_TRUE(fs::is_symlink(dir / "device"));
 }
 
-TEST_F(Files, TemporaryFileNamesCarryTheirProcess) {
-  EXPECT_EQ(FileReplacement::OwnerOf(".catalog.dat.1234.0.tmp"), 1234);
-  EXPECT_EQ(FileReplacement::OwnerOf(".a.b.c.99.12.tmp"), 99);
-  for (const char* other : {"catalog.tmp", ".catalog.dat.tmp", ".catalog.dat.x.0.tmp", "..5.0.tmp",
-                            ".a.5.tmp", "a.5.0.tmp", ".a.5.0.tmpx", ".a.12345678901.0.tmp"})
+TEST_F(Files, TemporaryFileNamesCarryTheirMachineAndProcess) {
+  const std::string host = FileReplacement::TemporaryName("x", 1, 0).substr(3);  // host-1.0.tmp
+  const std::string here = host.substr(0, host.rfind('-'));
+  EXPECT_EQ(FileReplacement::OwnerOf(FileReplacement::TemporaryName("catalog.dat", 1234, 0)), 1234);
+  EXPECT_EQ(FileReplacement::OwnerOf(".a.b.c." + here + "-99.12.tmp"), 99);
+  for (const std::string other :
+       {std::string("catalog.tmp"), std::string(".catalog.dat.tmp"), ".catalog.dat." + here + "-x.0.tmp",
+        "." + here + "-5.0.tmp", ".a." + here + "-5.tmp", "a." + here + "-5.0.tmp", ".a." + here + "-5.0.tmpx",
+        ".a." + here + "-12345678901.0.tmp", std::string(".catalog.dat.1234.0.tmp"),
+        ".a." + here + "x-5.0.tmp", ".a.x" + here + "-5.0.tmp", std::string(".a.elsewhere-5.0.tmp")})
     EXPECT_EQ(FileReplacement::OwnerOf(other), 0) << other;
 
   FileReplacement replacement;
   ASSERT_TRUE(replacement.Open((dir / "picture.bmp").string()));
-  const std::string mine = ".picture.bmp." + std::to_string(::getpid()) + ".0.tmp";
+  const std::string mine = FileReplacement::TemporaryName("picture.bmp", ::getpid(), 0);
   EXPECT_TRUE(fs::exists(dir / mine));
   EXPECT_EQ(tk::RemoveStaleTemporaryFiles(dir), 0);  // its process is at work
   replacement.Abandon();
   EXPECT_FALSE(fs::exists(dir / mine));
 
-  const std::string gone = ".picture.bmp." + std::to_string(testproc::GonePid()) + ".0.tmp";
+  // Another machine's file in a shared folder: its pid means nothing here, so it stays.
+  const std::string gone = FileReplacement::TemporaryName("picture.bmp", testproc::GonePid(), 0);
+  const std::string elsewhere = ".picture.bmp.another-machine-" + std::to_string(testproc::GonePid()) + ".0.tmp";
   std::ofstream(dir / gone) << "half a picture";
+  std::ofstream(dir / elsewhere) << "a picture another machine is writing";
   EXPECT_EQ(tk::RemoveStaleTemporaryFiles(dir), 1);
   EXPECT_FALSE(fs::exists(dir / gone));
+  EXPECT_TRUE(fs::exists(dir / elsewhere));
 }
 
 }  // namespace
