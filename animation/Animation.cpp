@@ -33,6 +33,12 @@ void TMainForm::On_ClickAnimate(tk::Control*) { AnimateScale = RG_Animate->ItemI
 void TMainForm::OnTime(tk::Timer*) {
   // Ticks wait while an "Auto" run of New handles pending input between its attempts.
   if (generating_) return;
+  StepAnimation();
+  Redraw();
+  Image1->Repaint();
+}
+
+void TMainForm::StepAnimation() {
   if (AnimateScale) {
     ZoomTick(Scale, ZoomFactor, MinScale, MaxScale);
     TrackBar1->SetPosition(ScaleToPosition(Scale));
@@ -45,6 +51,4 @@ void TMainForm::OnTime(tk::Timer*) {
         FormCoef->CoefEdit[i + 6]->SetText(engine::NumberToText(Coef[i + 6], Precision));
       }
   }
-  Redraw();
-  Image1->Repaint();
 }

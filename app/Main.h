@@ -159,6 +159,10 @@ class TMainForm : public tk::Form {
   void Turn(tk::Control* sender);
   void On_ClickAnimate(tk::Control* sender);
   void OnTime(tk::Timer* sender);
+  // What a tick changes before it redraws: the scale or the coefficients and their fields. The
+  // picture a tick shows depends on the state alone, not on the pictures before it (the palette
+  // is built afresh from each render's count), so ticks may be replayed without their renders.
+  void StepAnimation();
   // The stops of full screen, help and the wheel: the timer and the caption only.
   void StopTimer();
 

@@ -74,10 +74,12 @@ class PixelFeed {
     }
     const RenderJob& j = s_.job;
     const std::int64_t row = t / s_.tilesPerRow;  // within the band
+    const int columnEnd = j.firstColumn + j.BandColumns();
     py_ = j.firstRow + static_cast<int>(row);
-    px_ = static_cast<int>(t % s_.tilesPerRow) * TileWidth;
-    pxEnd_ = j.width - px_ > TileWidth ? px_ + TileWidth : j.width;
-    rowBase_ = row * j.width;
+    px_ = j.firstColumn + static_cast<int>(t % s_.tilesPerRow) * TileWidth;
+    pxEnd_ = columnEnd - px_ > TileWidth ? px_ + TileWidth : columnEnd;
+    // Counts are stored from the window's first column on.
+    rowBase_ = row * j.BandColumns() - j.firstColumn;
     y0_ = j.Start(px_, py_).y;
     return true;
   }

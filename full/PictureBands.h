@@ -17,6 +17,14 @@ class RowSink {
   virtual void Rows(int firstRow, int count, const tk::Color* pixels) = 0;
 };
 
+// A rectangle of a picture's pixels.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 struct PictureSize {
   int width = 0;
   int height = 0;
@@ -36,9 +44,17 @@ struct PictureSize {
 //
 // `progress`, when given, hears the share of the rows done after each band, and stops the
 // picture by returning false; RenderBands then returns false, the picture unfinished.
-// Throws std::invalid_argument for an empty size.
+//
+// `part`, when not empty, is a part of the picture rendered alone as a picture of its own size
+// (a tile of a poster): the sink gets its rows, numbered from 0, each the part's width, and its
+// pixels are exactly those of the whole picture there.
+//
+// Throws std::invalid_argument for an empty size or a part outside the picture.
 bool RenderBands(const engine::RenderJob& view, const engine::PictureColouring& colouring, const PictureSize& size,
-                 RowSink& sink, const std::function<bool(double)>& progress = {});
+                 RowSink& sink, const std::function<bool(double)>& progress = {}, const PixelRect& part = {});
+
+// The part of a picture of `size` to render: `part`, or the whole picture when it is empty.
+PixelRect PartOf(const PictureSize& size, const PixelRect& part);
 
 // A sink that keeps the whole picture.
 class CanvasSink : public RowSink {

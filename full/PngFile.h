@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "full/FileReplacement.h"
 #include "full/PictureBands.h"
+#include "toolkit/FileReplacement.h"
 
 // libpng's two structures, as its header names them.
 struct png_struct_def;

@@ -10,18 +10,20 @@
 namespace render {
 
 using ::CanvasSink;
+using ::PartOf;
 using ::PictureSize;
+using ::PixelRect;
 using ::RowSink;
 
 // Renders the window's current picture at `size` into `sink` by the rules of a full-screen
 // render (RenderTo on an image other than Image1): the view's square spans the whole
 // picture (or, with keepAspect, fits its shorter side), and the palette is the one the last
 // render of the main picture left, spread over its RealColors with full range. So at a size
-// within the count buffer the pixels are exactly those RenderTo paints. Supersampling as
-// RenderBands has it.
+// within the count buffer the pixels are exactly those RenderTo paints. Supersampling and
+// `part` as RenderBands has them.
 //
 // `progress`, when given, hears the share of the rows done after each band.
 void RenderPicture(TMainForm& window, const PictureSize& size, RowSink& sink,
-                   const std::function<void(double)>& progress = {});
+                   const std::function<void(double)>& progress = {}, const PixelRect& part = {});
 
 }  // namespace render
