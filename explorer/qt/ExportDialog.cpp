@@ -35,7 +35,10 @@ PictureFileDialog::PictureFileDialog(Kind kind, QSize windowSize, const QString&
   auto* browse = new QPushButton(tr("&Browse..."), this);
   fileRow->addWidget(file_, 1);
   fileRow->addWidget(browse);
-  form->addRow(tr("&File:"), fileRow);
+  // A label before a row of several widgets needs its buddy named, or it shows its '&'.
+  auto* fileLabel = new QLabel(tr("&File:"), this);
+  fileLabel->setBuddy(file_);
+  form->addRow(fileLabel, fileRow);
 
   windowSized_ = new QRadioButton(tr("The &window's size, %1 x %2").arg(windowSize.width()).arg(windowSize.height()), this);
   otherSize_ = new QRadioButton(tr("&Other:"), this);

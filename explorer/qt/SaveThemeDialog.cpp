@@ -31,7 +31,10 @@ SaveThemeDialog::SaveThemeDialog(const QString& name, const QStringList& catalog
   auto* browse = new QPushButton(tr("&Browse..."), this);
   where->addWidget(catalogue_, 1);
   where->addWidget(browse);
-  form->addRow(tr("&Catalogue:"), where);
+  // A label before a row of several widgets needs its buddy named, or it shows its '&'.
+  auto* whereLabel = new QLabel(tr("&Catalogue:"), this);
+  whereLabel->setBuddy(catalogue_);
+  form->addRow(whereLabel, where);
   layout->addLayout(form);
   problem_ = new QLabel(this);
   problem_->setWordWrap(true);
