@@ -25,8 +25,9 @@ run: build
 	@scripts/run-quadrivia $(BUILD)
 
 bench: build
-	@cmake --build $(BUILD) -j $(JOBS) --target quadrivia_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target quadrivia_bench quadrivia_explorer_bench
 	@$(BUILD)/bench/quadrivia_bench
+	@$(BUILD)/bench/quadrivia_explorer_bench
 
 # The Debian package, in $(BUILD)/: quadrivia_<version>-<release>_<arch>.deb, checked by
 # lintian: an error fails the target.

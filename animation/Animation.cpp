@@ -1,23 +1,9 @@
 // The animation timer with its pause and reverse.
-#include <cmath>
-
+#include "animation/Drift.h"
 #include "animation/Zoom.h"
 #include "app/Main.h"
 #include "coef/Coef.h"
 #include "engine/NumberText.h"
-#include "engine/Numbers.h"
-
-using engine::Extended;
-
-namespace {
-// One coefficient after a tick: coef + step * weight, in extended precision. A weight of 0
-// holds the coefficient still even when the step is not finite (a typed 1e39 reads as an
-// infinite step, and infinity times 0 would make every resting coefficient NaN).
-float Drifted(float coef, float step, float weight) {
-  if (weight == 0 && !std::isfinite(step)) return coef;
-  return static_cast<float>(coef + static_cast<Extended>(step) * weight);
-}
-}  // namespace
 
 void TMainForm::SetRunning(bool run) {
   Timer1->SetEnabled(run);
@@ -47,20 +33,22 @@ void TMainForm::On_ClickAnimate(tk::Control*) { AnimateScale = RG_Animate->ItemI
 void TMainForm::OnTime(tk::Timer*) {
   // Ticks wait while an "Auto" run of New handles pending input between its attempts.
   if (generating_) return;
+  StepAnimation();
+  Redraw();
+  Image1->Repaint();
+}
+
+void TMainForm::StepAnimation() {
   if (AnimateScale) {
     ZoomTick(Scale, ZoomFactor, MinScale, MaxScale);
     TrackBar1->SetPosition(ScaleToPosition(Scale));
     Edit3->SetText(engine::NumberToText(Scale, Precision));
   } else {
-    for (int i = 0; i < 6; ++i) {
-      Coef[i] = Drifted(Coef[i], Step, CoefStep[i]);
-      Coef[i + 6] = Drifted(Coef[i + 6], Step, CoefStep[i + 6]);
-      if (FormCoef) {
+    DriftTick(Coef, CoefStep, Step);
+    if (FormCoef)
+      for (int i = 0; i < 6; ++i) {
         FormCoef->CoefEdit[i]->SetText(engine::NumberToText(Coef[i], Precision));
         FormCoef->CoefEdit[i + 6]->SetText(engine::NumberToText(Coef[i + 6], Precision));
       }
-    }
   }
-  Redraw();
-  Image1->Repaint();
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string>
 
+#include "animation/NewTerm.h"
 #include "app/Main.h"
 #include "coef/Coef.h"
 #include "engine/Random.h"
@@ -19,10 +20,6 @@ std::string GeneralText(float v) {
   return std::string(buf, r.ptr);
 }
 
-float RandomCoefficient(engine::Random& random) {
-  return static_cast<float>((100 - random.Next() % 200) * 0.01);
-}
-
 }  // namespace
 
 void TMainForm::On_New(tk::Control*) {
@@ -33,25 +30,23 @@ void TMainForm::On_New(tk::Control*) {
   engine::Random& random = engine::SharedRandom();
   tk::Application* app = tk::Application::Instance();
   for (;;) {
-    const int k = random.Next() % 6;
-    Coef[k] = RandomCoefficient(random);
-    Coef[k + 6] = RandomCoefficient(random);
+    const NewTerm t = DrawNewTerm(random);
+    const int k = t.term;
+    Coef[k] = t.coef[0];
+    Coef[k + 6] = t.coef[1];
     if (FormCoef) {
       FormCoef->CoefEdit[k]->SetText(GeneralText(Coef[k]));
       FormCoef->CoefEdit[k + 6]->SetText(GeneralText(Coef[k + 6]));
-    }
-    const int r4 = random.Next();
-    const int r5 = random.Next();
-    if (FormCoef) {
+      // Setting a bar from code raises no change: the weights are worked out here.
       for (int j = 0; j < 6; ++j)
         for (int i : {j, j + 6}) {
           tk::TrackBar* bar = FormCoef->StepBar[i];
           bar->SetPosition(TFormCoef::CentrePosition(bar->Max));
           CoefStep[i] = TFormCoef::Weight(bar->Position(), bar->Max);
         }
-      for (auto [i, r] : {std::pair{k, r4}, std::pair{k + 6, r5}}) {
+      for (auto [i, draw] : {std::pair{k, t.draws[0]}, std::pair{k + 6, t.draws[1]}}) {
         tk::TrackBar* bar = FormCoef->StepBar[i];
-        bar->SetPosition(bar->Max > 0 ? r % bar->Max : 0);
+        bar->SetPosition(DrawnPosition(draw, bar->Max));
         CoefStep[i] = TFormCoef::Weight(bar->Position(), bar->Max);
       }
     }

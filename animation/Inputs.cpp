@@ -64,10 +64,8 @@ void TMainForm::On_ChangeTB_Coef(tk::Control*) {
 
 void TMainForm::Param(tk::Control* sender) {
   if (sender == Edit1) {
-    const float v = static_cast<float>(std::fabs(engine::ReadReal(Edit1->Text())));
-    if (v == 0 || std::isnan(v)) return;
-    Step = SignOf(Step) * v;  // a typed minus sign is ignored: the direction stays
-    TB_Coef->SetPosition(StepToPosition(v));
+    if (!StepFromText(Edit1->Text(), Step)) return;
+    TB_Coef->SetPosition(StepToPosition(std::fabs(Step)));
   } else if (sender == EditIter) {
     UsePalette = true;
     const int typed = engine::ReadInteger(EditIter->Text());
@@ -78,6 +76,13 @@ void TMainForm::Param(tk::Control* sender) {
   } else if (sender == E_LimColors) {
     MinColors = engine::ReadInteger(E_LimColors->Text());
   }
+}
+
+bool TMainForm::StepFromText(std::string_view text, float& step) {
+  const float v = static_cast<float>(std::fabs(engine::ReadReal(text)));
+  if (v == 0 || std::isnan(v)) return false;
+  step = SignOf(step) * v;  // a typed minus sign is ignored: the direction stays
+  return true;
 }
 
 int TMainForm::KeptIterationLimit(int limit) { return std::clamp(limit, LeastMaxIter, MostMaxIter); }

@@ -144,7 +144,9 @@ TMainForm::TMainForm() : tk::Form("MainForm") {
   directCounts_ = std::make_unique<int[]>(IterBufferSize);
 
   // 1-2. The settings file and the language mark.
-  const IniSettings settings = ReadOrCreateSettings();
+  std::string unread;
+  const IniSettings settings = ReadOrCreateSettings(IniFileName, &unread);
+  if (!unread.empty()) tk::ShowMessage(unread);
   HelpLanguage = settings.HelpLanguage;
   IniReserved = settings.IniReserved;
   (HelpLanguage == 1 ? Russian : English)->Checked = true;
@@ -206,8 +208,9 @@ void TMainForm::On_Show(tk::Control*) {
 }
 
 void TMainForm::Exit(tk::MenuItem*) {
-  if (!WriteSettings({HelpLanguage, IniReserved}))
-    tk::ShowMessage("Cannot write 'ini.dat': the language choice is not kept.");
+  std::string unwritten;
+  if (!WriteSettings({HelpLanguage, IniReserved}, IniFileName, &unwritten))
+    tk::ShowMessage(unwritten + " The language choice is not kept.");
   if (tk::Application* app = tk::Application::Instance()) app->Terminate();
 }
 

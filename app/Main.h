@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
@@ -139,6 +140,9 @@ class TMainForm : public tk::Form {
   static constexpr int LeastMaxIter = 5;
   static constexpr int MostMaxIter = 999;
   static int KeptIterationLimit(int limit);
+  // The step the step field's text gives: the text's magnitude with the step's own sign (a
+  // step of 0 counts as forwards). False, the step unchanged, for a text of no magnitude.
+  static bool StepFromText(std::string_view text, float& step);
   // After MaxIter changed: the palette rebuilt for the new limit, the picture redrawn.
   void IterationLimitChanged();
   static int ScaleToPosition(float scale);
@@ -155,6 +159,10 @@ class TMainForm : public tk::Form {
   void Turn(tk::Control* sender);
   void On_ClickAnimate(tk::Control* sender);
   void OnTime(tk::Timer* sender);
+  // What a tick changes before it redraws: the scale or the coefficients and their fields. The
+  // picture a tick shows depends on the state alone, not on the pictures before it (the palette
+  // is built afresh from each render's count), so ticks may be replayed without their renders.
+  void StepAnimation();
   // The stops of full screen, help and the wheel: the timer and the caption only.
   void StopTimer();
 

@@ -112,8 +112,8 @@ int Search(const std::string& out, int count, unsigned seed) {
 }
 
 int Pick(const std::string& candidates, const std::string& out, const std::vector<std::string>& pairs) {
-  const catalog::CatalogFiles from{candidates, candidates + ".tmp"};
-  const catalog::CatalogFiles to{out, out + ".tmp"};
+  const catalog::CatalogFiles from{candidates};
+  const catalog::CatalogFiles to{out};
   const auto names = catalog::ListNames(from);
   if (!names) {
     std::fprintf(stderr, "cannot read %s\n", candidates.c_str());

@@ -60,7 +60,7 @@ TFormCoef::TFormCoef() : tk::Form("FormCoef") {
       b->Width = 57;
       b->Height = 17;
       b->Min = 0;
-      b->Max = 8;
+      b->Max = StepBarMax;
       b->SetPosition(0);
       b->LineSize = 1;
       b->PageSize = 2;

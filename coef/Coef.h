@@ -23,6 +23,8 @@ class TFormCoef : public tk::Form {
   void On_CoefUp(tk::Control* sender, tk::Key& key, tk::ShiftState shift);
   void On_ChangeCoefTurn(tk::Control* sender);
 
+  // Every step bar runs from 0 to this.
+  static constexpr int StepBarMax = 8;
   // A bar at position p of 0 .. max stands for the weight (2p - max) / max.
   static float Weight(int position, int max);
   // The position that shows weight w, and the neutral position generation uses.

@@ -15,13 +15,15 @@ namespace engine {
 int RenderCountsReference(const RenderJob& job, int* counts) {
   int largest = 0;
   const int rows = job.BandRows();
-  for (int px = 0; px < job.width; ++px) {
+  const int columns = job.BandColumns();
+  for (int column = 0; column < columns; ++column) {
+    const int px = job.firstColumn + column;
     for (int row = 0; row < rows; ++row) {
       const int py = job.firstRow + row;
       const Point p0 = job.Start(px, py);
       const int count = EscapeCount(job.coef, job.maxIter, p0.x, p0.y);
       if (count < job.maxIter && count > largest) largest = count;
-      counts[static_cast<std::size_t>(row) * job.width + px] = count;
+      counts[static_cast<std::size_t>(row) * columns + column] = count;
     }
   }
   return largest;
@@ -74,10 +76,10 @@ int RenderCounts(const RenderJob& job, int* counts) { return RenderCounts(job, c
 
 int RenderCounts(const RenderJob& job, int* counts, const RenderOptions& options) {
   if (options.stats) *options.stats = RenderStats{};
-  if (job.width <= 0 || job.height <= 0 || job.BandRows() <= 0) return 0;
+  if (job.width <= 0 || job.height <= 0 || job.BandRows() <= 0 || job.BandColumns() <= 0) return 0;
   if (job.maxIter <= 0) {
     // The reference's loop never runs: every count is maxIter and none escaped.
-    std::fill_n(counts, static_cast<std::size_t>(job.width) * job.BandRows(), job.maxIter);
+    std::fill_n(counts, static_cast<std::size_t>(job.BandColumns()) * job.BandRows(), job.maxIter);
     return 0;
   }
 
@@ -89,7 +91,7 @@ int RenderCounts(const RenderJob& job, int* counts, const RenderOptions& options
   s.periodicity = options.periodicity;
   s.terms = detail::PresentTerms(job.coef);
   s.rowBlocks = (job.BandRows() + detail::TileRows - 1) / detail::TileRows;
-  s.tileCount = (job.width + detail::TileWidth - 1) / detail::TileWidth * s.rowBlocks;
+  s.tileCount = (job.BandColumns() + detail::TileWidth - 1) / detail::TileWidth * s.rowBlocks;
   for (int i = 0; i < 12; ++i) {
     s.coef[i] = job.coef[i];
     s.radius[i] = RadiusFactor * std::fabs(s.coef[i]);  // exact: a power of two, no underflow

@@ -22,10 +22,16 @@ struct RenderJob {
   // pixels keep the points of the whole picture (its width and height); rows 0 takes all.
   int firstRow = 0;
   int rows = 0;
+  // Likewise a window of columns: firstColumn .. firstColumn + columns - 1 of each row of the
+  // band, stored BandColumns() to a row, so that a tile of a poster is counted alone;
+  // columns 0 takes the rest of the row.
+  int firstColumn = 0;
+  int columns = 0;
   // The square of side scale kept square instead of stretched over the picture (SpansOf).
   bool keepAspect = false;
 
   int BandRows() const { return rows > 0 ? rows : height - firstRow; }
+  int BandColumns() const { return columns > 0 ? columns : width - firstColumn; }
   // The start point of pixel (px, py) of the whole picture.
   Point Start(int px, int py) const {
     return PixelToPlane(px, py, width, height, SpansOf(width, height, scale, keepAspect), centreX, centreY);
@@ -62,7 +68,8 @@ struct RenderOptions {
 // Fills counts[py * width + px] with the escape count of pixel (px, py) and returns the
 // largest count among the pixels that escaped (a count below maxIter), 0 when none did.
 // `counts` holds at least width * height entries. For a band, py counts from firstRow and
-// `counts` holds width * rows entries.
+// `counts` holds width * rows entries; with a window of columns, px counts from firstColumn
+// and each row holds BandColumns() entries.
 //
 // RenderCountsReference is the plain sequential pass over the scalar extended-precision
 // EscapeCount; it stays as the oracle. RenderCounts is what the program calls: threaded and

@@ -121,8 +121,8 @@ class PixelFeed {
     const int firstRow = static_cast<int>(t % s_.rowBlocks) * TileRows;
     if (column != column_) {
       column_ = column;
-      col0_ = static_cast<int>(column) * TileWidth;
-      colEnd_ = std::min(col0_ + TileWidth, j.width);
+      col0_ = j.firstColumn + static_cast<int>(column) * TileWidth;
+      colEnd_ = std::min(col0_ + TileWidth, j.firstColumn + j.BandColumns());
       finiteX_ = true;
       for (int px = col0_; px < colEnd_; ++px) {
         const float x = j.Start(px, 0).x;
@@ -142,7 +142,7 @@ class PixelFeed {
     row_ = row;
     px_ = col0_;
     end_ = colEnd_;
-    rowBase_ = static_cast<std::int64_t>(row) * j.width;
+    rowBase_ = RowBase(row);
     y_ = j.Start(0, j.firstRow + row).y;
     finite_ = finiteX_ && std::isfinite(y_);
     if (row + 1 < rowEnd_) FetchCounts(row + 1);
@@ -152,8 +152,15 @@ class PixelFeed {
   // pixels: the rows of a block lie a picture's width apart, where the processor's own
   // prefetching does not follow, and a write that misses the cache stalls the thread.
   void FetchCounts(int row) {
-    const std::int64_t base = static_cast<std::int64_t>(row) * s_.job.width;
-    for (int px = col0_; px < colEnd_; px += 16) __builtin_prefetch(s_.counts + base + px, 1);
+    const std::int64_t base = RowBase(row);
+    for (int px = col0_; px < colEnd_; px += 16) __builtin_prefetch(s_.counts + (base + px), 1);
+  }
+
+  // The counts index of column 0 of a row of the band: counts hold the band's window of
+  // columns, BandColumns() to a row, from its first column on.
+  std::int64_t RowBase(int row) const {
+    const RenderJob& j = s_.job;
+    return static_cast<std::int64_t>(row) * j.BandColumns() - j.firstColumn;
   }
 
   RenderShared& s_;

@@ -84,8 +84,37 @@ int ReadInteger(std::string_view text) {
   return ParseInteger(text, i, 10, v) ? v : 0;
 }
 
+bool Scanner::More() {
+  if (!source_) return false;
+  // What has been read is dropped once it is most of what is held, so the text is moved
+  // rarely and never grows beyond a chunk plus the run being read.
+  constexpr std::size_t Chunk = 64 * 1024;
+  if (pos_ > 0 && pos_ >= text_.size() / 2) {
+    text_.erase(0, pos_);
+    dropped_ += pos_;
+    pos_ = 0;
+  }
+  const std::size_t held = text_.size();
+  text_.resize(held + Chunk);
+  const std::size_t got = source_(text_.data() + held, Chunk);
+  text_.resize(held + got);
+  if (got == 0) source_ = nullptr;  // the end: the source is not asked again
+  return got > 0;
+}
+
+void Scanner::HoldRun(std::size_t limit) {
+  std::size_t n = 0;
+  for (;;) {
+    while (pos_ + n < text_.size() && n < limit && !IsSpace(text_[pos_ + n])) ++n;
+    if (pos_ + n < text_.size() || !More()) return;
+  }
+}
+
 void Scanner::SkipSpace() {
-  while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+  for (;;) {
+    while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+    if (pos_ < text_.size() || !More()) return;
+  }
 }
 
 bool Scanner::AtEnd() {
@@ -95,6 +124,7 @@ bool Scanner::AtEnd() {
 
 bool Scanner::ReadInt(int& out) {
   SkipSpace();
+  HoldRun();
   int v = 0;
   const std::size_t taken = ParseInteger(text_, pos_, 0, v);
   if (taken == 0) return false;
@@ -105,7 +135,14 @@ bool Scanner::ReadInt(int& out) {
 
 bool Scanner::ReadFloat(float& out) {
   SkipSpace();
+  HoldRun();
   if (pos_ >= text_.size()) return false;
+  // Text that cannot begin a number (a sign, a digit, a point, "inf" or "nan") is told apart
+  // at once: a damaged file may hold millions of such words.
+  const char first = text_[pos_];
+  if (!(DigitValue(first) < 10 || first == '+' || first == '-' || first == '.' || first == 'i' ||
+        first == 'I' || first == 'n' || first == 'N'))
+    return false;
   const char* start = text_.c_str() + pos_;
   char* end = nullptr;
   // scanf's "%f" rounds the text to float once (strtof), not through double.
@@ -118,6 +155,7 @@ bool Scanner::ReadFloat(float& out) {
 
 bool Scanner::ReadWord(std::string& out, std::size_t maxLength) {
   SkipSpace();
+  HoldRun(maxLength);
   if (pos_ >= text_.size() || maxLength == 0) return false;
   std::size_t end = pos_;
   while (end < text_.size() && !IsSpace(text_[end]) && end - pos_ < maxLength) ++end;

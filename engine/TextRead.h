@@ -6,9 +6,12 @@
 //    that cannot continue the number, no number gives 0).
 //  - ReadInteger: atol's rules, saturated at the 32-bit range instead of overflowing.
 //  - Scanner: formatted input with scanf's "%i", "%f" and "%s" rules over a text held in
-//    memory; a value that cannot be read leaves its destination and the text untouched.
+//    memory or read as it goes; a value that cannot be read leaves its destination and the
+//    text untouched.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +22,14 @@ int ReadInteger(std::string_view text);
 
 class Scanner {
  public:
+  // Fills `buffer` with up to `size` more bytes of the text; 0 at its end.
+  using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
+
   explicit Scanner(std::string text) : text_(std::move(text)) {}
+  // Reads the text from `source` as it goes. Memory holds a chunk of the text and the run of
+  // non-white-space characters being read, whatever the length of the whole: a value is read
+  // exactly as from the text held whole.
+  explicit Scanner(Source source) : source_(std::move(source)) {}
 
   // "%i": optional sign, then hexadecimal after 0x, octal after a leading 0, else decimal.
   // Out-of-range values saturate. Returns false (and changes nothing) when no integer
@@ -34,11 +44,20 @@ class Scanner {
 
   void SkipSpace();
   bool AtEnd();
-  std::size_t Position() const { return pos_; }
+  // Characters read so far.
+  std::uint64_t Position() const { return dropped_ + pos_; }
 
  private:
+  // Appends the next chunk of the source, dropping the text already read. False at the end.
+  bool More();
+  // Makes sure the run of non-white-space characters at the read position is held whole, or at
+  // least its first `limit` characters, with the character after it (or the text's end).
+  void HoldRun(std::size_t limit = static_cast<std::size_t>(-1));
+
   std::string text_;
   std::size_t pos_ = 0;
+  Source source_;
+  std::uint64_t dropped_ = 0;
 };
 
 }  // namespace engine

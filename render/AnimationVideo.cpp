@@ -122,6 +122,44 @@ std::string VideoProgressText(const std::string& what, int frame, int frames, lo
   return text + ", " + shown + " frames/s, " + Clock(static_cast<double>(total - done) / rate) + " left";
 }
 
+void OpenVideo(VideoFile& video, const Request& r, int width, int height, std::ostream& notes) {
+  MakeFolders(r.video);
+  video.Open(r.video, VideoSettings{r.videoType, width, height, r.upscale, r.fps, r.crf});
+  if (!r.quiet && r.videoType == VideoType::Gif && r.fps > FastestGifFps)
+    notes << Program << "a GIF at " << r.fps
+          << " frames per second has delays under 2 hundredths of a second, which browsers and players show as a "
+             "tenth; --fps "
+          << FastestGifFps << " or less plays true\n"
+          << std::flush;
+}
+
+void FeedVideo(VideoFile& video, std::size_t count, const tk::Color* pixels, Progress& progress,
+               const std::function<void()>& restart, const std::function<void(std::size_t, const Share&)>& make) {
+  const int passes = video.Passes();
+  const long long total = static_cast<long long>(count) * passes;
+  long long done = 0;
+  const auto began = std::chrono::steady_clock::now();
+  for (int pass = 0; pass < passes; ++pass) {
+    if (pass > 0) {
+      video.EndPass();
+      if (restart) restart();
+    }
+    const std::string what = passes > 1 && pass == 0 ? "choosing the palette, frame" : "frame";
+    for (std::size_t i = 0; i < count; ++i) {
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+      const std::string label =
+          VideoProgressText(what, static_cast<int>(i) + 1, static_cast<int>(count), done, total, seconds);
+      make(i, [&](double share) {
+        progress.Update(label, (static_cast<double>(done) + share) / static_cast<double>(total));
+      });
+      video.Frame(pixels);
+      ++done;
+    }
+  }
+  video.Finish();
+  progress.Done();
+}
+
 void WriteAnimationVideo(const Request& r, const std::function<void(WindowSession&)>& start, Progress& progress,
                          std::ostream& out, std::ostream& notes) {
   const VideoCodec& codec = CodecOf(r.videoType);
@@ -131,17 +169,11 @@ void WriteAnimationVideo(const Request& r, const std::function<void(WindowSessio
   const auto [width, height] = VideoFrameSize(r.videoType, r.width, r.height, r.upscale);
   // The file first, so that one that cannot be made is told before any render.
   VideoFile video;
-  MakeFolders(r.video);
-  video.Open(r.video, VideoSettings{r.videoType, width, height, r.upscale, r.fps, r.crf});
-
+  OpenVideo(video, r, width, height, notes);
   if (width != r.width || height != r.height)
     note(std::string(codec.name) + " in yuv420p wants even sides: " + SizeText(r.width, r.height) +
          " is rendered as " + SizeText(width, height) +
          (r.upscale > 1 ? ", a " + SizeText(width * r.upscale, height * r.upscale) + " video" : std::string()));
-  if (r.videoType == VideoType::Gif && r.fps > FastestGifFps)
-    note("a GIF at " + std::to_string(r.fps) +
-         " frames per second has delays under 2 hundredths of a second, which browsers and players show as a "
-         "tenth; --fps " + std::to_string(FastestGifFps) + " or less plays true");
 
   AnimationFrames frames(start);
   const std::string first = std::to_string(r.first);
@@ -171,30 +203,12 @@ void WriteAnimationVideo(const Request& r, const std::function<void(WindowSessio
 
   const PictureSize size{width, height, r.supersampling, 0, r.keepAspect};
   CanvasSink frame(width, height);
-  const int passes = video.Passes();
-  const long long total = static_cast<long long>(order.size()) * passes;
-  long long done = 0;
-  const auto began = std::chrono::steady_clock::now();
-  for (int pass = 0; pass < passes; ++pass) {
-    if (pass > 0) {
-      video.EndPass();
-      frames.Restart();
-    }
-    const std::string what = passes > 1 && pass == 0 ? "choosing the palette, frame" : "frame";
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      frames.MoveTo(order[i]);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-      const std::string label =
-          VideoProgressText(what, static_cast<int>(i) + 1, static_cast<int>(order.size()), done, total, seconds);
-      RenderPicture(frames.Main(), size, frame, [&](double share) {
-        progress.Update(label, (static_cast<double>(done) + share) / static_cast<double>(total));
+  FeedVideo(
+      video, order.size(), frame.Picture.Data(), progress, [&] { frames.Restart(); },
+      [&](std::size_t i, const Share& share) {
+        frames.MoveTo(order[i]);
+        RenderPicture(frames.Main(), size, frame, share);
       });
-      video.Frame(frame.Picture.Data());
-      ++done;
-    }
-  }
-  video.Finish();
-  progress.Done();
   if (!r.quiet) out << r.video << '\n' << std::flush;
 }
 

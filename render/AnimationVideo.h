@@ -9,6 +9,7 @@
 #include "render/Options.h"
 #include "render/Progress.h"
 #include "render/Session.h"
+#include "render/Video.h"
 
 namespace render {
 
@@ -20,6 +21,20 @@ std::vector<int> FrameOrder(int frames, bool palindrome);
 // `total` frames (all passes) took `seconds`.
 std::string VideoProgressText(const std::string& what, int frame, int frames, long long done, long long total,
                               double seconds);
+
+// Hears the share done, 0 to 1, of a piece of work.
+using Share = std::function<void(double)>;
+
+// Makes the video r.video (and the folders on its way) for frames of width x height pixels
+// (before --upscale), with a note on a GIF too fast to play true unless r.quiet. Throws
+// std::runtime_error when it cannot.
+void OpenVideo(VideoFile& video, const Request& r, int width, int height, std::ostream& notes);
+
+// Gives `video` `count` frames in every pass it needs, with a video's progress, and finishes
+// it: make(i, share) puts the i-th frame into `pixels`, telling the share of it done as it
+// goes; `restart`, when given, runs before every pass after the first.
+void FeedVideo(VideoFile& video, std::size_t count, const tk::Color* pixels, Progress& progress,
+               const std::function<void()>& restart, const std::function<void(std::size_t, const Share&)>& make);
 
 // Writes the animation of `r` as the video r.video. `start` makes a fresh session show the
 // first frame (the picture loaded, the animation mode set, the ticks before the first

@@ -4,8 +4,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 
-#include "full/FileReplacement.h"
+#include "toolkit/FileReplacement.h"
 
 namespace render {
 
@@ -32,15 +33,31 @@ struct Followed {
   }
 };
 
-Followed temporary;
-// The files the windows make in their folder (the settings, the catalogue and its copy),
-// then the folder itself.
-constexpr const char* FolderFiles[] = {"ini.dat", "catalog.dat", "catalog.tmp"};
-Followed folderFiles[3];
+// The temporary files of replacements under way: a picture or a video, and the settings the
+// windows make meanwhile.
+Followed temporaries[8];
+
+void Follow(const char* path, bool made) {
+  for (Followed& t : temporaries) {
+    if (made && !t.known) {
+      t.Set(path);
+      return;
+    }
+    if (!made && t.known && std::strcmp(t.path, path) == 0) {
+      t.known = 0;
+      return;
+    }
+  }
+}
+// The files the windows make in their folder (the settings and the catalogue), then the folder
+// itself.
+constexpr const char* FolderFiles[] = {"ini.dat", "catalog.dat"};
+Followed folderFiles[std::size(FolderFiles)];
 Followed folder;
 
 void OnSignal(int signal) {
-  if (temporary.known) ::unlink(temporary.path);
+  for (const Followed& t : temporaries)
+    if (t.known) ::unlink(t.path);
   for (const Followed& f : folderFiles)
     if (f.known) ::unlink(f.path);
   if (folder.known) ::rmdir(folder.path);
@@ -52,7 +69,7 @@ void OnSignal(int signal) {
 }  // namespace
 
 void RemoveTemporaryFileOnInterrupt() {
-  FileReplacement::OnTemporary = [](const char* path) { temporary.Set(path); };
+  FileReplacement::OnTemporary = Follow;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);

@@ -27,13 +27,13 @@ std::optional<long long> Whole(const std::string& s, bool sign) {
   return v;
 }
 
-std::optional<std::pair<int, int>> Size(const std::string& s) {
+// "WxH" with each side from 1 to `most`.
+std::optional<std::pair<int, int>> Size(const std::string& s, int most) {
   const std::size_t x = s.find_first_of("xX");
   if (x == std::string::npos) return std::nullopt;
   const auto w = Whole(s.substr(0, x), false);
   const auto h = Whole(s.substr(x + 1), false);
-  if (!w || !h || *w < 1 || *h < 1 || *w > MostSide || *h > MostSide || *w * *h > MostPixels)
-    return std::nullopt;
+  if (!w || !h || *w < 1 || *h < 1 || *w > most || *h > most) return std::nullopt;
   return std::pair<int, int>(static_cast<int>(*w), static_cast<int>(*h));
 }
 
@@ -101,6 +101,50 @@ std::optional<std::string> VideoProblem(const Request& r, bool outputGiven, cons
   return std::nullopt;
 }
 
+std::string SizeProblem(const std::string& v) {
+  return "--size wants WIDTHxHEIGHT, each side 1 to " + std::to_string(MostSide) + " and at most " +
+         std::to_string(MostPixels) + " pixels in all (or a tile, with --grid), not " + Quoted(v);
+}
+
+// What is wrong with the size, the tiles, the shares or the stitch of `r`, if anything.
+std::optional<std::string> UnitProblem(const Request& r, const std::string& sizeText) {
+  if (r.tile >= 0 && !r.grid) return "--tile wants --grid COLUMNSxROWS";
+  if (!r.grid) {
+    if (static_cast<long long>(r.width) * r.height > MostPixels) return SizeProblem(sizeText);
+  } else {
+    const Grid g = *r.grid;
+    const std::string grid = "--grid " + SizeText(g.columns, g.rows);
+    if (r.frames > 0 || !r.video.empty()) return grid + " cuts one picture into tiles; it cannot go with --frames or --video";
+    if (r.all) return grid + " cuts one picture into tiles; it cannot go with --all";
+    if (r.type != PictureType::Png) return "tiles and their stitch are PNG files: " + grid + " wants -o FILE.png";
+    if (r.width < g.columns || r.height < g.rows)
+      return grid + " wants a pixel a tile at least; the picture is " + SizeText(r.width, r.height);
+    if (r.tile >= g.Tiles())
+      return "--tile wants a number from 0 to " + std::to_string(g.Tiles() - 1) + " for " + grid + ", not " +
+             std::to_string(r.tile);
+    const PixelRect largest = LargestTile(r.width, r.height, g);
+    if (static_cast<long long>(largest.width) * largest.height > MostPixels)
+      return "a tile may hold at most " + std::to_string(MostPixels) + " pixels: the largest of " +
+             SizeText(r.width, r.height) + " in " + grid + " is " + SizeText(largest.width, largest.height);
+  }
+  if (r.shard) {
+    const std::string shard = "--shard " + std::to_string(r.shard->index) + "/" + std::to_string(r.shard->count);
+    if (r.stitch) return "--stitch joins every tile or frame; it cannot go with --shard";
+    if (!r.video.empty())
+      return "a video is one file; it cannot go with --shard (render the frames in shares, then join them with "
+             "--stitch --video)";
+    if (r.tile >= 0) return "--tile names one tile; " + shard + " shares out the tiles of --grid";
+    if (r.frames == 0 && !r.grid && !r.all)
+      return shard + " shares out the files of --frames, --grid or --all; one picture is one file";
+  }
+  if (r.stitch) {
+    if (r.grid && r.tile >= 0) return "--stitch joins every tile; it cannot go with --tile";
+    if (!r.grid && r.video.empty())
+      return "--stitch joins the tiles of --grid into one picture, or the frames of --frames into the --video";
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<PictureType> TypeOfName(const std::string& path) {
@@ -111,9 +155,12 @@ std::optional<PictureType> TypeOfName(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::string* error) {
+std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::string* error,
+                                      const Environment& environment) {
   Request r;
   std::string why;
+  std::string sizeText;
+  bool framesRange = false;
   bool firstGiven = false;
   bool outputGiven = false;
   bool fpsGiven = false;
@@ -170,14 +217,14 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
        }},
       {"--size",
        [&](const std::string& v) {
-         const auto s = Size(v);
+         const auto s = Size(v, MostSide);
          if (!s) {
-           why = "--size wants WIDTHxHEIGHT, each side 1 to " + std::to_string(MostSide) + " and at most " +
-                 std::to_string(MostPixels) + " pixels in all, not " + Quoted(v);
+           why = SizeProblem(v);
            return false;
          }
          r.width = s->first;
          r.height = s->second;
+         sizeText = v;
          return true;
        }},
       {"--aa", bounded("--aa", 1, MostSupersampling, r.supersampling)},
@@ -214,12 +261,42 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
       {"--crf", crf("--crf")},
       {"--quality", crf("--quality")},
       {"--upscale", noted(bounded("--upscale", 1, MostUpscale, r.upscale), upscaleGiven)},
-      {"--frames", bounded("--frames", 1, MostFrames, r.frames)},
+      {"--frames",
+       [&, count = bounded("--frames", 1, MostFrames, r.frames)](const std::string& v) {
+         const std::size_t dash = v.find('-', 1);
+         if (dash == std::string::npos) return count(v);
+         // A range of frame numbers: A-B.
+         const auto a = Whole(v.substr(0, dash), false), b = Whole(v.substr(dash + 1), false);
+         if (!a || !b || *a > *b || *b >= MostFrames) {
+           why = "--frames wants N, or A-B with 0 <= A <= B < " + std::to_string(MostFrames) + ", not " + Quoted(v);
+           return false;
+         }
+         r.first = static_cast<int>(*a);
+         r.frames = static_cast<int>(*b - *a + 1);
+         framesRange = true;
+         return true;
+       }},
       {"--first",
        [&, first = bounded("--first", 0, MostFrames, r.first)](const std::string& v) {
          if (!first(v)) return false;
          firstGiven = true;
          return true;
+       }},
+      {"--grid",
+       [&](const std::string& v) {
+         const auto g = Size(v, MostGridSide);
+         if (!g) {
+           why = "--grid wants COLUMNSxROWS, each 1 to " + std::to_string(MostGridSide) + ", not " + Quoted(v);
+           return false;
+         }
+         r.grid = Grid{g->first, g->second};
+         return true;
+       }},
+      {"--tile", bounded("--tile", 0, MostGridSide * MostGridSide - 1, r.tile)},
+      {"--shard",
+       [&](const std::string& v) {
+         r.shard = ReadShard(v, environment, &why);
+         return r.shard.has_value();
        }},
       {"--coef",
        [&](const std::string& v) {
@@ -302,8 +379,10 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
        }},
   };
   const std::map<std::string, bool*> flags = {
-      {"--all", &r.all},     {"--list", &r.list}, {"--keep-aspect", &r.keepAspect},
-      {"--quiet", &r.quiet}, {"--help", &r.help}, {"--loop", &r.loop}};
+      {"--all", &r.all},       {"--list", &r.list},
+      {"--keep-aspect", &r.keepAspect},  {"--quiet", &r.quiet},
+      {"--help", &r.help},     {"--loop", &r.loop},
+      {"--skip-existing", &r.skipExisting}, {"--stitch", &r.stitch}};
   const std::map<std::string, std::string> shortNames = {{"-o", "--output"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
   auto fail = [&](const std::string& message) -> std::optional<Request> {
@@ -346,11 +425,16 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
     return fail(std::string(r.list ? "--list" : r.all ? "--all" : "--theme") + " wants --catalog FILE");
   if (r.all && !r.theme.empty()) return fail("--all and --theme cannot go together");
   if (r.all && r.frames > 0) return fail("--frames renders one picture's animation; it cannot go with --all");
+  if (framesRange && firstGiven) return fail("--frames A-B starts at frame A; it cannot go with --first");
+  if (const auto why = UnitProblem(r, sizeText)) return fail(*why);
   const PictureChanges& c = r.changes;
   if (c.direct && (c.hues || c.square || c.fullRange))
     return fail("--direct colours without the palette; it cannot go with --hues, --distribution or --full-range");
   if (!r.video.empty()) {
-    if (const auto why = VideoProblem(r, outputGiven, crfName)) return fail(*why);
+    if (r.stitch && r.frames == 0) return fail("--stitch --video joins frame files: it wants --frames, their numbers");
+    if (r.stitch && r.type != PictureType::Png) return fail("--stitch --video reads PNG frames: -o FILE.png names them");
+    // Joining frame files, -o names them.
+    if (const auto why = VideoProblem(r, outputGiven && !r.stitch, crfName)) return fail(*why);
     if (r.videoType == VideoType::Gif && !fpsGiven) r.fps = FastestGifFps;
   } else if (fpsGiven || r.crf || upscaleGiven || r.loop) {
     return fail((fpsGiven ? "--fps" : r.crf ? crfName : upscaleGiven ? "--upscale" : "--loop") + " wants --video FILE");
@@ -387,7 +471,7 @@ What to render (default: the start picture):
 How to render:
   --size WxH            the picture's size in pixels (default 1600x1200, the largest
                         full-screen picture); each side 1 to 32768, at most 268435456
-                        pixels (16384x16384) in all
+                        pixels (16384x16384) in all, or in each tile with --grid
   --aa N                supersampling, 1 to 4 (default 1): N x N sub-pixels per pixel,
                         spread evenly over its area, their colours averaged
   --iter N              the iteration limit, kept within 5 to 999 as the window's "Max:"
@@ -422,6 +506,8 @@ Animation:
                         (frame 0: the picture itself). Frame k goes to FILE with -k in four
                         digits (more when needed) before the extension: -o zoom/f.png writes
                         zoom/f-0000.png, zoom/f-0001.png, ...
+  --frames A-B          frames A to B (0 <= A <= B < 1000000), the same as --first A
+                        --frames B-A+1
   --first K             the first frame to write (default 0): the K ticks before it are
                         replayed, so a resumed run goes on with the same frames and names
   --animate scale|coeff zoom between the turning scales, or drift the coefficients by their
@@ -451,6 +537,29 @@ Video (the animation as one file, through FFmpeg's libraries):
                         frames backwards as "Back" would show them (2N - 2 frames). The
                         number of frames is said on standard error
 
+Many machines (the same command line in every task of a job array):
+  --grid CxR            the picture in C columns by R rows of tiles (each 1 to 256), one
+                        PNG file each, tile k counted from 0 row by row from the top left:
+                        -o poster.png --grid 4x4 writes poster-4x4-00.png to -15.png. The
+                        last column and row take what dividing the sides leaves over. Each
+                        side may then be up to 32768 and each tile up to 268435456 pixels;
+                        tiles hold the very pixels of the whole picture, with --aa too
+  --tile K              tile K of --grid alone
+  --shard I/N           share I (0 to N - 1) of N: every N-th of the files the command
+                        writes (frames, tiles or --all's themes), from the I-th on. I and N
+                        may be names of environment variables holding them
+                        (PBS_ARRAY_INDEX/8)
+  --shard slurm         the share of this task of a Slurm job array (sbatch --array=0-7,
+                        or any evenly spaced ids): from SLURM_ARRAY_TASK_ID, _MIN, _STEP
+                        and SLURM_ARRAY_TASK_COUNT
+  --skip-existing       keep the files that are there already: a file takes its name only
+                        once whole, so a run killed half way is finished by running it again
+  --stitch              render nothing: join what the command rendered before. With --grid
+                        the tiles into the picture -o names (streamed: memory follows a row
+                        of pixels); with --frames and --video the frame files -o names into
+                        the video. A missing tile or frame, or one of the wrong size, is
+                        named and nothing is written
+
 Other:
   -q, --quiet           no progress bar, no notes and no list of the files written
   -h, --help            this text
@@ -478,6 +587,10 @@ Examples:
   quadrivia-render --size 1920x1080 --loop --fps 50 --video zoom.mp4
   quadrivia-render --size 160x120 --upscale 4 --loop --fps 50 --video zoom.gif
   quadrivia-render --catalog catalog.dat --theme Swirl --frames 60 --loop --video drift.mkv
+  quadrivia-render --size 32768x32768 --grid 4x4 --shard 3/16 -o poster/poster.png
+  quadrivia-render --size 32768x32768 --grid 4x4 --stitch -o poster/poster.png
+  quadrivia-render --frames 0-479 --size 1920x1080 --shard slurm -o zoom/f.png
+  quadrivia-render --frames 0-479 --size 1920x1080 --stitch -o zoom/f.png --video zoom.mp4
 )";
 }
 

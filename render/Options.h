@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "render/Shards.h"
+#include "render/Tiles.h"
 #include "render/Video.h"
 
 namespace render {
@@ -17,7 +19,7 @@ enum class AnimateMode { AsWindow, Scale, Coeff };
 
 // Bounds of the command line, said in --help and in the error messages.
 inline constexpr int MostSide = 32768;
-inline constexpr long long MostPixels = 268435456;  // 2^28, e.g. 16384 x 16384
+inline constexpr long long MostPixels = 268435456;  // 2^28 a file, e.g. 16384 x 16384 (larger in tiles)
 inline constexpr int MostSupersampling = 4;
 inline constexpr int MostFrames = 1000000;
 inline constexpr int MostFps = 1000;
@@ -71,6 +73,13 @@ struct Request {
   std::optional<int> crf;
   int upscale = 1;
   bool loop = false;  // one period of the animation, so that the video loops without a seam
+  // Units of work for many machines: the picture in tiles (all, or one), this task's share of
+  // the files, files already there kept, and the tiles or frames of earlier runs joined.
+  std::optional<Grid> grid;
+  int tile = -1;  // -1: every tile of the grid
+  std::optional<Shard> shard;
+  bool skipExisting = false;
+  bool stitch = false;
 };
 
 // Whether the frames of `r` are of the Scale animation: asked for, or the start picture's
@@ -81,8 +90,10 @@ bool AnimatesScale(const Request& r);
 std::optional<PictureType> TypeOfName(const std::string& path);
 
 // The request of the arguments (the program's name not among them), or nothing with *error
-// saying what is wrong in one line.
-std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::string* error);
+// saying what is wrong in one line. --shard reads its numbers from `environment` when it
+// names variables.
+std::optional<Request> ParseArguments(const std::vector<std::string>& args, std::string* error,
+                                      const Environment& environment = ProcessEnvironment);
 
 // The --help text.
 const char* HelpText();

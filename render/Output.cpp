@@ -5,10 +5,29 @@
 #include <system_error>
 
 #include "full/Bitmap.h"
-#include "full/FileReplacement.h"
-#include "render/PngFile.h"
+#include "full/PngFile.h"
 
 namespace render {
+
+namespace {
+
+// The rows of a picture straight into a bitmap file.
+class BitmapSink : public RowSink {
+ public:
+  BitmapSink(BitmapFile& file, const std::string& path) : file_(file), path_(path) {}
+  void Rows(int firstRow, int count, const tk::Color* pixels) override {
+    if (!file_.Rows(firstRow, count, pixels)) Fail();
+  }
+  [[noreturn]] void Fail() const {
+    throw std::runtime_error("cannot write \"" + path_ + "\": " + file_.Error());
+  }
+
+ private:
+  BitmapFile& file_;
+  const std::string& path_;
+};
+
+}  // namespace
 
 void MakeFolders(const std::string& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -20,24 +39,21 @@ void MakeFolders(const std::string& path) {
 }
 
 void WritePicture(TMainForm& window, const PictureSize& size, const std::string& path, PictureType type,
-                  const std::function<void(double)>& progress) {
+                  const std::function<void(double)>& progress, const PixelRect& part) {
   MakeFolders(path);
+  const PixelRect made = PartOf(size, part);
   if (type == PictureType::Png) {
     PngFile file;
-    file.Open(path, size.width, size.height);
-    RenderPicture(window, size, file, progress);
+    file.Open(path, made.width, made.height);
+    RenderPicture(window, size, file, progress, part);
     file.Finish();
     return;
   }
-  {
-    // A file that cannot be made is told before the render, not after it.
-    FileReplacement probe;
-    if (!probe.Open(path)) throw std::runtime_error("cannot write \"" + path + "\": " + probe.Error());
-  }
-  CanvasSink picture(size.width, size.height);
-  RenderPicture(window, size, picture, progress);
-  std::string error;
-  if (!SaveBitmap(picture.Picture, path, &error)) throw std::runtime_error(error);
+  BitmapFile file;
+  BitmapSink sink(file, path);
+  if (!file.Open(path, made.width, made.height)) sink.Fail();
+  RenderPicture(window, size, sink, progress, part);
+  if (!file.Commit()) sink.Fail();
 }
 
 }  // namespace render

@@ -1,10 +1,13 @@
 #include "render/Session.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "app/Program.h"
@@ -19,7 +22,9 @@ namespace render {
 namespace {
 
 std::filesystem::path MakeFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quadrivia-render-XXXXXX").string();
+  // The pid in the name tells a later run whether the folder's owner is still at work.
+  const std::string name = WindowSession::FolderPrefix + std::to_string(::getpid()) + "-XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / name).string();
   if (!::mkdtemp(pattern.data()))
     throw std::runtime_error("cannot make a working folder in " + std::filesystem::temp_directory_path().string() +
                              ": " + std::system_category().message(errno));
@@ -174,5 +179,15 @@ void WindowSession::Change(const PictureChanges& c) {
 }
 
 void WindowSession::Tick() { Main().OnTime(Main().Timer1); }
+
+void WindowSession::Replay(long long ticks, const std::function<void(double)>& progress) {
+  if (ticks <= 0) return;
+  for (long long k = 0; k < ticks; ++k) {
+    Main().StepAnimation();
+    if (progress && k % 4096 == 0) progress(static_cast<double>(k) / static_cast<double>(ticks));
+  }
+  Main().Redraw();
+  if (progress) progress(1);
+}
 
 }  // namespace render

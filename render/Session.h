@@ -6,6 +6,7 @@
 // ini.dat and catalog.dat there) and leaves the caller's folder and platform as they were.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/Main.h"
@@ -43,6 +44,13 @@ class WindowSession {
   void Change(const PictureChanges& changes);
   // One tick of the animation timer.
   void Tick();
+  // The state `ticks` ticks of the timer leave, and the one picture it shows: the pictures
+  // between are not made, nothing of them carries over to the next. `progress` hears the share
+  // of the ticks done now and then.
+  void Replay(long long ticks, const std::function<void(double)>& progress = {});
+
+  // The scratch folders of sessions are named after this and their process's pid.
+  static constexpr const char* FolderPrefix = "quadrivia-render-";
 
  private:
   // Runs `work` with the private folder as the working folder.

@@ -21,7 +21,7 @@ extern "C" {
 #include <mutex>
 #include <stdexcept>
 
-#include "full/FileReplacement.h"
+#include "toolkit/FileReplacement.h"
 
 namespace render {
 

@@ -32,6 +32,14 @@ tk::Color TSpectrum::HueColor(int sector, float fraction) {
   return static_cast<tk::Color>(r) + 256u * static_cast<tk::Color>(g) + 65536u * static_cast<tk::Color>(b);
 }
 
+tk::Color TSpectrum::AngleColor(float angle) {
+  // The factor is close to 1 / 3.1415926, not 1 / pi: the wheel's own half turn.
+  const double t = static_cast<double>(3.0L * angle * 0.3183098916135720393L);
+  const int sector = TruncToInt(t);
+  const float fraction = static_cast<float>(t - sector);
+  return HueColor(sector, fraction);
+}
+
 float TSpectrum::MarkerAngle(int n) const {
   const SpectrumHandle& h = Handle(n);
   float a = static_cast<float>(std::acos(static_cast<Extended>(h.Cos)));
@@ -54,19 +62,14 @@ void TSpectrum::BuildPalette() {
   const int count = ColorCount < 0 ? 0 : (ColorCount > PaletteCapacity ? PaletteCapacity : ColorCount);
   const float step = count > 1 ? static_cast<float>(static_cast<Extended>(span) / (count - 1)) : 0.0f;
   for (int i = 0; i < count; ++i) {
-    // The factor is close to 1 / 3.1415926, not 1 / pi: the wheel's own half turn.
-    const double t = static_cast<double>(3.0L * angle * 0.3183098916135720393L);
-    const int sector = TruncToInt(t);
-    const float fraction = static_cast<float>(t - sector);
-    Colors[i] = HueColor(sector, fraction);
+    Colors[i] = AngleColor(angle);
     angle = static_cast<float>(static_cast<Extended>(angle) + step);
     if (angle > ExtendedFullTurn) angle = static_cast<float>(angle - ExtendedFullTurn);
     if (angle < 0) angle = static_cast<float>(angle + ExtendedFullTurn);
   }
 }
 
-void TSpectrum::Init(tk::Image* image, int count, float hueStart, float hueEnd) {
-  Canvas = &image->Canvas;
+void TSpectrum::SetUp(int count, float hueStart, float hueEnd) {
   ColorCount = count < 0 ? 0 : (count > PaletteCapacity ? PaletteCapacity : count);
   for (tk::Color& c : Colors) c = 0;
   SectorSteps = 10;
@@ -88,6 +91,13 @@ void TSpectrum::Init(tk::Image* image, int count, float hueStart, float hueEnd) 
   h2.Sin = static_cast<float>(std::sin(static_cast<Extended>(hueEnd)));
   h2.Color = 0xFF0000;
   Selected = 0;
+}
+
+void TSpectrum::Init(tk::Image* image, int count, float hueStart, float hueEnd) {
+  Canvas = &image->Canvas;
+  SetUp(count, hueStart, hueEnd);
+  const SpectrumHandle& h1 = Handle(1);
+  const SpectrumHandle& h2 = Handle(2);
 
   // The image is not cleared: what earlier calls drew outside the wedges and the ring stays.
   const int side = 2 * (RingWidth + WheelRadius);

@@ -46,12 +46,18 @@ class TSpectrum {
   // angles, draws it on the image, and builds the palette from StartAngle and EndAngle as
   // the last Update left them.
   void Init(tk::Image* image, int count, float hueStart, float hueEnd);
+  // The model half of Init, for a wheel that is never drawn: the count (cut to 0 .. 1000),
+  // the palette all black, the wheel's geometry and the handles at the two hue angles.
+  // SetUp then Update gives the palette Init then Update gives.
+  void SetUp(int count, float hueStart, float hueEnd);
   // Takes both angles from the handles, rebuilds the palette and clears Selected.
   void Update();
   // Handle n's angle in [0, FullTurn].
   float MarkerAngle(int n) const;
   void BuildPalette();
   static tk::Color HueColor(int sector, float fraction);
+  // The colour the palette walk gives a hue angle in [0, FullTurn).
+  static tk::Color AngleColor(float angle);
 
   void DrawMarker(tk::Canvas& canvas, float cos, float sin, tk::Color color) const;
   void DrawArc();

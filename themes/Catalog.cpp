@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <system_error>
 
 #include "engine/TextRead.h"
+#include "toolkit/FileReplacement.h"
+#include "toolkit/RegularFile.h"
 
 namespace catalog {
 
@@ -84,137 +87,162 @@ bool ReadRecord(engine::Scanner& in, ThemeRecord& r) {
 
 // ---- files ----
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return fd_; }
-  bool Ok() const { return fd_ >= 0; }
-  void Reset(int fd) {
-    Close();
-    fd_ = fd;
-  }
-  bool Close() {
-    if (fd_ < 0) return true;
-    const bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
+constexpr const char* CatalogueName = "'catalog.dat'";
 
- private:
-  int fd_;
-};
+Status Failed(Problem problem, std::string reason = {}) { return {problem, std::move(reason)}; }
 
 bool WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
     done += static_cast<std::size_t>(n);
   }
   return true;
 }
 
-// The whole file, or nothing when it cannot be opened or read (a folder in its place
-// cannot be read either, nor a file larger than any catalogue); *error then says why.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, mode_t* mode = nullptr,
-                                         int* error = nullptr) {
-  auto failed = [&](int code) -> std::optional<std::string> {
-    if (error) *error = code;
-    return std::nullopt;
-  };
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Ok()) return failed(errno);
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) return failed(errno);
-  if (S_ISDIR(st.st_mode)) return failed(EISDIR);
-  if (mode) *mode = st.st_mode;
-  std::string text;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed(errno);
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > MostCatalogueBytes) return failed(EFBIG);
-  }
-  return text;
+// Why the catalogue could not be opened, in the dialog's terms.
+Status OpenFailure(const tk::RegularFile& file) {
+  if (file.ErrorCode() == EWOULDBLOCK) return Failed(Problem::InUse);
+  return Failed(Problem::CannotOpen, file.Error());
 }
 
-// So that a rename survives a crash as well as the data it names.
-void SyncFolderOf(const std::filesystem::path& path) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.Ok()) ::fsync(fd.Get());
-}
-
-// Writes `text` as a new file at `temp`, flushes it to disk and renames it over `target`.
-// On any failure the temporary file is gone (if this call made it) and `target` is as it was.
-bool ReplaceWhole(const std::filesystem::path& target, const std::filesystem::path& temp,
-                  const std::string& text, mode_t mode) {
-  // A stale copy left by a crash is removed; anything else standing there (a folder, a
-  // device) is left alone and makes the exclusive create fail, so this never removes a
-  // file it did not make.
-  struct stat st {};
-  if (::lstat(temp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) ::unlink(temp.c_str());
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (!fd.Ok()) return false;
-  (void)::fchmod(fd.Get(), mode & 07777);  // the copy keeps the catalogue's permissions
-  bool ok = WriteAll(fd.Get(), text) && ::fsync(fd.Get()) == 0;
-  ok = fd.Close() && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
+// The catalogue opened for reading under a lock, read a chunk at a time and never past the
+// size bound.
+class CatalogueReader {
+ public:
+  Status Open(const std::filesystem::path& path, tk::FileLock lock) {
+    if (!file_.Open(path, tk::RegularFile::Access::Read, lock)) return OpenFailure(file_);
+    if (file_.Size() > MostCatalogueBytes) return Failed(Problem::TooLarge);
+    return {};
   }
-  SyncFolderOf(target);
-  return true;
-}
+  tk::RegularFile& File() { return file_; }
+  // Reads records off the file as they are asked for.
+  engine::Scanner& Records() { return scanner_; }
+  // What went wrong while reading, once the records have ended.
+  Status Ending() const {
+    if (tooLarge_) return Failed(Problem::TooLarge);
+    if (readError_) return Failed(Problem::CannotRead, std::system_category().message(readError_));
+    return {};
+  }
+
+ private:
+  std::size_t Fill(char* buffer, std::size_t size) {
+    // A file that grows while it is read (a writer that takes no lock) is still read no further
+    // than a catalogue goes.
+    if (read_ >= MostCatalogueBytes + 1) {
+      tooLarge_ = true;
+      return 0;
+    }
+    size = static_cast<std::size_t>(std::min<std::uint64_t>(size, MostCatalogueBytes + 1 - read_));
+    const long n = file_.Read(buffer, size);
+    if (n < 0) {
+      readError_ = file_.ErrorCode();
+      return 0;
+    }
+    read_ += static_cast<std::uint64_t>(n);
+    if (read_ > MostCatalogueBytes) {
+      tooLarge_ = true;
+      return 0;
+    }
+    return static_cast<std::size_t>(n);
+  }
+
+  tk::RegularFile file_;
+  engine::Scanner scanner_{[this](char* buffer, std::size_t size) { return Fill(buffer, size); }};
+  std::uint64_t read_ = 0;
+  bool tooLarge_ = false;
+  int readError_ = 0;
+};
+
+// The copy of a rewrite, written a chunk at a time and never beyond the size bound.
+class CopyWriter {
+ public:
+  explicit CopyWriter(FileReplacement& file) : file_(file) {}
+  // False once the copy has passed the bound or a write has failed.
+  bool Add(const std::string& text) {
+    written_ += text.size();
+    if (written_ > MostCatalogueBytes) return false;
+    pending_ += text;
+    return pending_.size() < Chunk || Flush();
+  }
+  bool Flush() {
+    const bool ok = file_.Write(pending_.data(), pending_.size());
+    pending_.clear();
+    return ok;
+  }
+  bool TooLarge() const { return written_ > MostCatalogueBytes; }
+
+ private:
+  static constexpr std::size_t Chunk = 64 * 1024;
+  FileReplacement& file_;
+  std::string pending_;
+  std::uint64_t written_ = 0;
+};
 
 RewriteResult Rewrite(int position, const std::string* newName, float& startAngle, float& endAngle,
-                      const CatalogFiles& files) {
+                      const CatalogFiles& files, const std::string* expectedName) {
   RewriteResult result;
   if (newName && NameProblem(*newName)) {
-    result.Outcome = RewriteOutcome::RefusedName;
+    result.status = Failed(Problem::RefusedName, *NameProblem(*newName));
     return result;
   }
-  // No catalogue to read: nothing is made, neither an empty catalogue nor a stray copy.
-  mode_t mode = 0644;
-  std::optional<std::string> source = ReadWholeFile(files.Catalogue, &mode);
-  if (!source) {
-    result.Outcome = RewriteOutcome::NoCatalogue;
+  // The old content is read under the same lock that covers the replacement, so no change
+  // another process makes in between is lost. No catalogue to read: nothing is made, neither
+  // an empty catalogue nor a stray copy.
+  CatalogueReader source;
+  result.status = source.Open(files.Catalogue, tk::FileLock::Exclusive);
+  if (!result.status) return result;
+  if (source.File().ReadOnly()) {
+    result.status = Failed(Problem::ReadOnly);
+    return result;
+  }
+  FileReplacement copy;
+  if (!copy.Open(source.File())) {
+    result.status = Failed(Problem::CannotWrite, copy.Error());
     return result;
   }
 
   ThemeRecord scratch;
   scratch.StartAngle = startAngle;
   scratch.EndAngle = endAngle;
-  engine::Scanner in(std::move(*source));
-  std::string copy;
-  for (int index = 0; ReadRecord(in, scratch); ++index) {
+  CopyWriter out(copy);
+  bool room = true;
+  bool changed = false;
+  for (int index = 0; room && ReadRecord(source.Records(), scratch); ++index) {
     if (index != position) {
-      copy += FormatRecord(scratch);
+      room = out.Add(FormatRecord(scratch));
       continue;
     }
     result.Found = true;
+    if (expectedName && scratch.Name != *expectedName) {
+      changed = true;
+      break;
+    }
     if (newName) {
       ThemeRecord renamed = scratch;
       renamed.Name = *newName;
-      copy += FormatRecord(renamed);
+      room = out.Add(FormatRecord(renamed));
     }
     // else: left out
   }
+
+  auto fail = [&](Status status) {
+    copy.Abandon();
+    result.status = std::move(status);
+    result.Found = false;
+    return result;
+  };
+  if (out.TooLarge()) return fail(Failed(Problem::WouldGrow));
+  if (Status ending = source.Ending(); !ending) return fail(ending);
+  if (changed || (expectedName && position >= 0 && !result.Found)) return fail(Failed(Problem::Changed));
+  if (!room || !out.Flush() || !copy.Commit()) return fail(Failed(Problem::CannotWrite, copy.Error()));
   startAngle = scratch.StartAngle;
   endAngle = scratch.EndAngle;
-
-  result.Outcome = ReplaceWhole(files.Catalogue, files.Temporary, copy, mode) ? RewriteOutcome::Replaced
-                                                                              : RewriteOutcome::WriteFailed;
-  if (!result.Replaced()) result.Found = false;
   return result;
 }
 
@@ -253,36 +281,89 @@ std::optional<std::string> NameProblem(const std::string& name) {
   return std::nullopt;
 }
 
-bool AppendRecord(const ThemeRecord& record, const CatalogFiles& files) {
-  if (NameProblem(record.Name)) return false;
+std::string Message(const Status& status) {
+  const std::string name = CatalogueName;
+  const std::string unchanged = " The catalogue is as it was.";
+  switch (status.problem) {
+    case Problem::None:
+      return {};
+    case Problem::CannotOpen:
+      return "Absant 'catalog.dat'";
+    case Problem::InUse:
+      return name + " is in use by another copy of the program. Try again." + unchanged;
+    case Problem::TooLarge:
+      return name + " is larger than " + std::to_string(MostCatalogueBytes >> 20) +
+             " MB: it is not a catalogue.";
+    case Problem::WouldGrow:
+      return name + " would grow beyond " + std::to_string(MostCatalogueBytes >> 20) +
+             " MB, more than a catalogue holds." + unchanged;
+    case Problem::ReadOnly:
+      return name + " is read-only." + unchanged;
+    case Problem::CannotRead:
+      return name + " could not be read: " + status.reason + "." + unchanged;
+    case Problem::CannotWrite:
+      return name + " could not be written: " + status.reason + "." + unchanged;
+    case Problem::WrittenInPart:
+      return name + " could not be written: " + status.reason +
+             ", and the part of the theme written could not be taken out again.";
+    case Problem::Changed:
+      return name + " has been changed by another copy of the program since its list was read." + unchanged +
+             " Open the catalogue again.";
+    case Problem::RefusedName:
+      return status.reason;
+  }
+  return {};
+}
+
+Status AppendRecord(const ThemeRecord& record, const CatalogFiles& files) {
+  if (const auto problem = NameProblem(record.Name)) return Failed(Problem::RefusedName, *problem);
   // Read and append, as "a+" opens it; a file that allows no reading is still appended to.
-  Fd fd(::open(files.Catalogue.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.Ok()) fd.Reset(::open(files.Catalogue.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.Ok()) return false;
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  tk::RegularFile file;
+  if (!file.Open(files.Catalogue, tk::RegularFile::Access::Append, tk::FileLock::Exclusive)) {
+    // A file that is there but may not be written is read-only rather than absent.
+    struct stat st {};
+    const int code = file.ErrorCode();
+    if ((code == EACCES || code == EROFS || code == EPERM) && ::stat(file.Target().c_str(), &st) == 0 &&
+        S_ISREG(st.st_mode) && !tk::Writable(file.Target(), st))
+      return Failed(Problem::ReadOnly);
+    return OpenFailure(file);
+  }
+  if (file.ReadOnly()) return Failed(Problem::ReadOnly);
+  const std::uint64_t size = file.Size();
+  if (size > MostCatalogueBytes) return Failed(Problem::TooLarge);
   // A file edited by hand may end without its last line end: the new name would run into the
   // last value or word and the record be read wrongly, so a line end goes first.
   std::string text;
   char last = '\n';
-  if (st.st_size > 0 && ::pread(fd.Get(), &last, 1, st.st_size - 1) == 1 && !IsSpace(last)) text = "\r\n";
+  if (size > 0 && ::pread(file.Descriptor(), &last, 1, static_cast<off_t>(size - 1)) == 1 && !IsSpace(last))
+    text = "\r\n";
   text += FormatRecord(record);
-  if (!WriteAll(fd.Get(), text) || ::fsync(fd.Get()) != 0) {
+  if (size + text.size() > MostCatalogueBytes) return Failed(Problem::WouldGrow);
+  if (!WriteAll(file.Descriptor(), text) || ::fsync(file.Descriptor()) != 0) {
+    const std::string why = std::system_category().message(errno);
     // Cut a half-written record off again, so the catalogue reads as before.
-    if (::ftruncate(fd.Get(), st.st_size) == 0) ::fsync(fd.Get());
-    return false;
+    if (::ftruncate(file.Descriptor(), static_cast<off_t>(size)) != 0)
+      return Failed(Problem::WrittenInPart, why);
+    ::fsync(file.Descriptor());
+    return Failed(Problem::CannotWrite, why);
   }
-  return fd.Close();
+  return {};
 }
 
-std::optional<std::string> ReadCatalogueText(const std::filesystem::path& path, int* error) {
-  return ReadWholeFile(path, nullptr, error);
+Status ForEachRecord(const std::function<void(const ThemeRecord&)>& each, const CatalogFiles& files) {
+  CatalogueReader reader;
+  if (Status opened = reader.Open(files.Catalogue, tk::FileLock::Shared); !opened) return opened;
+  ThemeRecord scratch;
+  while (ReadRecord(reader.Records(), scratch)) each(scratch);
+  return reader.Ending();
 }
 
-std::optional<std::vector<std::string>> ListNames(const CatalogFiles& files) {
-  std::optional<std::string> text = ReadWholeFile(files.Catalogue);
-  if (!text) return std::nullopt;
-  return ListNamesIn(std::move(*text));
+std::optional<std::vector<std::string>> ListNames(const CatalogFiles& files, Status* status) {
+  std::vector<std::string> names;
+  const Status read = ForEachRecord([&](const ThemeRecord& r) { names.push_back(r.Name); }, files);
+  if (status) *status = read;
+  if (!read) return std::nullopt;
+  return names;
 }
 
 std::vector<std::string> ListNamesIn(std::string text) {
@@ -293,23 +374,48 @@ std::vector<std::string> ListNamesIn(std::string text) {
   return names;
 }
 
-bool ReadThrough(int position, ThemeRecord& dest, const CatalogFiles& files) {
-  std::optional<std::string> text = ReadWholeFile(files.Catalogue);
-  if (!text) return false;
-  engine::Scanner in(std::move(*text));
-  // Reads after the end of the text change nothing, so they need not be made.
-  for (int index = 0; index <= position && ReadRecord(in, dest); ++index) {
+std::optional<std::string> ReadCatalogueText(const std::filesystem::path& path, Status* status) {
+  CatalogueReader reader;
+  Status read = reader.Open(path, tk::FileLock::Shared);
+  std::string text;
+  if (read) {
+    char buffer[65536];
+    for (;;) {
+      const long n = reader.File().Read(buffer, sizeof buffer);
+      if (n < 0) {
+        read = Failed(Problem::CannotRead, reader.File().Error());
+        break;
+      }
+      if (n == 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > MostCatalogueBytes) {
+        read = Failed(Problem::TooLarge);
+        break;
+      }
+    }
   }
-  return true;
+  if (status) *status = read;
+  if (!read) return std::nullopt;
+  return text;
+}
+
+Status ReadThrough(int position, ThemeRecord& dest, const CatalogFiles& files) {
+  CatalogueReader reader;
+  if (Status opened = reader.Open(files.Catalogue, tk::FileLock::Shared); !opened) return opened;
+  // Reads after the end of the text change nothing, so they need not be made.
+  for (int index = 0; index <= position && ReadRecord(reader.Records(), dest); ++index) {
+  }
+  return reader.Ending();
 }
 
 RewriteResult RenameRecord(int position, const std::string& newName, float& startAngle, float& endAngle,
-                           const CatalogFiles& files) {
-  return Rewrite(position, &newName, startAngle, endAngle, files);
+                           const CatalogFiles& files, const std::string* expectedName) {
+  return Rewrite(position, &newName, startAngle, endAngle, files, expectedName);
 }
 
-RewriteResult DeleteRecord(int position, float& startAngle, float& endAngle, const CatalogFiles& files) {
-  return Rewrite(position, nullptr, startAngle, endAngle, files);
+RewriteResult DeleteRecord(int position, float& startAngle, float& endAngle, const CatalogFiles& files,
+                           const std::string* expectedName) {
+  return Rewrite(position, nullptr, startAngle, endAngle, files, expectedName);
 }
 
 }  // namespace catalog

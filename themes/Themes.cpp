@@ -21,10 +21,6 @@ using D = tk::ControlDesc<F>;
 constexpr long long Face = tk::clBtnFace;
 const tk::FontDesc Bold{.bold = true};
 
-// The program's own text, as the Windows program shows it.
-constexpr const char* AbsentCatalogue = "Absant 'catalog.dat'";
-constexpr const char* UnwrittenCatalogue = "'catalog.dat' could not be rewritten; it is unchanged.";
-
 const std::vector<D>& Description() {
   // clang-format off
   static const std::vector<D> table = {
@@ -64,13 +60,19 @@ void EraseMarker(TMainForm& m, float angle) {
 // place, or says why nothing changed (the angles too stay as they were).
 bool Rewritten(const catalog::RewriteResult& result, float start, float end, TSpectrum& holder) {
   if (!result.Replaced()) {
-    tk::ShowMessage(result.Outcome == catalog::RewriteOutcome::NoCatalogue ? AbsentCatalogue
-                                                                           : UnwrittenCatalogue);
+    tk::ShowMessage(catalog::Message(result.status));
     return false;
   }
   holder.StartAngle = start;
   holder.EndAngle = end;
   return true;
+}
+
+// The name the list shows at `position`: the record a rename or delete is meant for, which
+// another copy of the program may have moved meanwhile.
+const std::string* ListedName(const tk::ComboBox& list, int position) {
+  if (position < 0 || position >= static_cast<int>(list.Items.size())) return nullptr;
+  return &list.Items[static_cast<std::size_t>(position)];
 }
 
 }  // namespace
@@ -93,9 +95,10 @@ TFormThemes::TFormThemes() : tk::Form("FormThemes") {
 
 void TFormThemes::On_Show(tk::Control*) {
   ComboBox1->Clear();
-  const auto names = catalog::ListNames();
+  catalog::Status status;
+  const auto names = catalog::ListNames({}, &status);
   if (!names) {
-    tk::ShowMessage(AbsentCatalogue);  // the usual first use: Save creates the file
+    tk::ShowMessage(catalog::Message(status));  // "Absant": the usual first use, Save creates the file
     return;
   }
   for (const std::string& name : *names) ComboBox1->AddItem(name);
@@ -134,8 +137,13 @@ void TFormThemes::On_LoadTheme(tk::Control*) {
   r.MaxIter = m.MaxIter;
   r.CentreX = m.CentreX;
   r.CentreY = m.CentreY;
-  if (!catalog::ReadThrough(position, r)) {
-    tk::ShowMessage(AbsentCatalogue);
+  catalog::Status read = catalog::ReadThrough(position, r);
+  // Another copy of the program may have moved the records since the list was read: the theme
+  // found there is not the one chosen, and nothing is loaded.
+  const std::string* listed = ListedName(*ComboBox1, position);
+  if (read && listed && r.Name != *listed) read.problem = catalog::Problem::Changed;
+  if (!read) {
+    tk::ShowMessage(catalog::Message(read));
     Close();
     return;
   }
@@ -217,10 +225,10 @@ void TFormThemes::On_Save(tk::Control*) {
   r.FullRange = catalog::ThemeRecord::Flag(m.CB_FullRange->Checked());
   r.CentreX = m.CentreX;
   r.CentreY = m.CentreY;
-  if (catalog::AppendRecord(r))
+  if (const catalog::Status saved = catalog::AppendRecord(r))
     ComboBox1->AddItem(name);
   else
-    tk::ShowMessage(AbsentCatalogue);
+    tk::ShowMessage(catalog::Message(saved));
   Close();
 }
 
@@ -239,7 +247,8 @@ void TFormThemes::On_Rename(tk::Control*) {
   }
   float start = Spectrum.StartAngle;
   float end = Spectrum.EndAngle;
-  const catalog::RewriteResult result = catalog::RenameRecord(position, name, start, end);
+  const catalog::RewriteResult result =
+      catalog::RenameRecord(position, name, start, end, {}, ListedName(*ComboBox1, position));
   if (Rewritten(result, start, end, Spectrum) && result.Found) ComboBox1->SetItem(position, name);
   Close();
 }
@@ -248,8 +257,10 @@ void TFormThemes::On_Delete(tk::Control*) {
   // With no entry chosen every record is copied and the content stays as it was.
   float start = Spectrum.StartAngle;
   float end = Spectrum.EndAngle;
+  const int position = ComboBox1->ItemIndex();
   // The copy sets the angles it read last; they are handed on only after it has run.
-  const catalog::RewriteResult result = catalog::DeleteRecord(ComboBox1->ItemIndex(), start, end);
+  const catalog::RewriteResult result =
+      catalog::DeleteRecord(position, start, end, {}, ListedName(*ComboBox1, position));
   Rewritten(result, start, end, Spectrum);
   // The entries stay; the next showing reads them afresh.
   Close();

@@ -1,5 +1,7 @@
 #include "toolkit/Application.h"
 
+#include <new>
+
 #include "toolkit/Dialogs.h"
 #include "toolkit/Platform.h"
 
@@ -7,7 +9,8 @@ namespace tk {
 
 namespace {
 Application* instance = nullptr;
-}
+std::uint64_t handlerErrors = 0;
+}  // namespace
 
 Application::Application() { instance = this; }
 
@@ -36,12 +39,24 @@ void Application::Terminate() {
   if (Platform* p = CurrentPlatform()) p->Terminate();
 }
 
-void Application::ShowException(const std::exception& e) { ShowException(e.what()); }
+void Application::ShowException(const std::exception& e) { ShowHandlerError(&e); }
 
 void Application::ShowException(const char* what) {
   std::string text = what && *what ? what : "Error";
   if (text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
   ShowMessage(text);
+}
+
+std::uint64_t HandlerErrors() { return handlerErrors; }
+
+void ShowHandlerError(const std::exception* error) {
+  ++handlerErrors;
+  // The library's own word for a lack of memory says little to a user. The message is the same
+  // without an application object (a window built alone).
+  const char* what = !error                                       ? "Unknown error"
+                     : dynamic_cast<const std::bad_alloc*>(error) ? "Out of memory"
+                                                                  : error->what();
+  Application::ShowException(what);
 }
 
 }  // namespace tk

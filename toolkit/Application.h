@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/Form.h"
+#include "toolkit/Guarded.h"
 
 namespace tk {
 
@@ -36,26 +37,13 @@ class Application {
   void Terminate();
   bool Terminated() const { return terminated_; }
   // The standard message for an error that escaped a handler.
-  void ShowException(const std::exception& e);
-  void ShowException(const char* what);
+  static void ShowException(const std::exception& e);
+  static void ShowException(const char* what);
 
  private:
   std::vector<std::unique_ptr<Form>> forms_;
   Form* mainForm_ = nullptr;
   bool terminated_ = false;
 };
-
-// Runs one handler call the way the loop does: an exception it raises is shown with the
-// standard message and the program goes on.
-template <class F>
-void Guarded(F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    if (Application* app = Application::Instance()) app->ShowException(e);
-  } catch (...) {
-    if (Application* app = Application::Instance()) app->ShowException("Unknown error");
-  }
-}
 
 }  // namespace tk

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/Form.h"
+#include "toolkit/Guarded.h"
 #include "toolkit/Platform.h"
 
 namespace tk {
@@ -59,17 +60,17 @@ Form* Control::OwnerForm() {
 
 void Control::UserMouseDown(MouseButton button, int x, int y) {
   if (!Enabled) return;
-  if (OnMouseDown) OnMouseDown(this, button, WithButton(button), x, y);
+  if (OnMouseDown) Guarded([&] { OnMouseDown(this, button, WithButton(button), x, y); });
 }
 
 void Control::UserMouseMove(int x, int y) {
   if (!Enabled) return;
-  if (OnMouseMove) OnMouseMove(this, heldKeys, x, y);
+  if (OnMouseMove) Guarded([&] { OnMouseMove(this, heldKeys, x, y); });
 }
 
 void Control::UserMouseUp(MouseButton button, int x, int y) {
   if (!Enabled) return;
-  if (OnMouseUp) OnMouseUp(this, button, WithButton(button), x, y);
+  if (OnMouseUp) Guarded([&] { OnMouseUp(this, button, WithButton(button), x, y); });
 }
 
 // A form that previews keys sees them before the focused control; a handler that sets the
@@ -77,24 +78,28 @@ void Control::UserMouseUp(MouseButton button, int x, int y) {
 void Control::UserKeyDown(Key key) {
   TrackModifier(key, true);
   if (!Enabled) return;
-  Form* form = OwnerForm();
-  if (form && form != this && form->KeyPreview && form->OnKeyDown) {
-    form->OnKeyDown(form, key, heldKeys);
-    if (key == 0) return;
-  }
-  if (OnKeyDown) OnKeyDown(this, key, heldKeys);
+  Guarded([&] {
+    Form* form = OwnerForm();
+    if (form && form != this && form->KeyPreview && form->OnKeyDown) {
+      form->OnKeyDown(form, key, heldKeys);
+      if (key == 0) return;
+    }
+    if (OnKeyDown) OnKeyDown(this, key, heldKeys);
+  });
 }
 
 void Control::UserKeyUp(Key key) {
   const ShiftState before = heldKeys;
   TrackModifier(key, false);
   if (!Enabled) return;
-  Form* form = OwnerForm();
-  if (form && form != this && form->KeyPreview && form->OnKeyUp) {
-    form->OnKeyUp(form, key, before);
-    if (key == 0) return;
-  }
-  if (OnKeyUp) OnKeyUp(this, key, before);
+  Guarded([&] {
+    Form* form = OwnerForm();
+    if (form && form != this && form->KeyPreview && form->OnKeyUp) {
+      form->OnKeyUp(form, key, before);
+      if (key == 0) return;
+    }
+    if (OnKeyUp) OnKeyUp(this, key, before);
+  });
 }
 
 }  // namespace tk

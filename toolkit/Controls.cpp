@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/Guarded.h"
+
 namespace tk {
 
 void Edit::SetText(const std::string& text) {
@@ -9,6 +11,22 @@ void Edit::SetText(const std::string& text) {
   text_ = text;
   MarkChanged();
   if (OnChange) OnChange(this);
+}
+
+void Edit::UserSetText(const std::string& text) {
+  if (Enabled && !ReadOnly) Guarded([&] { SetText(text); });
+}
+
+void Button::UserClick() {
+  if (Enabled && OnClick) Guarded([&] { OnClick(this); });
+}
+
+void CheckBox::UserClick() {
+  if (Enabled) Guarded([&] { SetChecked(!checked_); });
+}
+
+void RadioGroup::UserSelect(int index) {
+  if (Enabled) Guarded([&] { SetItemIndex(index); });
 }
 
 void CheckBox::SetChecked(bool checked) {
@@ -37,7 +55,7 @@ void TrackBar::UserMove(int position) {
   if (!Enabled) return;
   const int before = position_;
   SetPosition(position);
-  if (position_ != before && OnChange) OnChange(this);
+  if (position_ != before && OnChange) Guarded([&] { OnChange(this); });
 }
 
 void ComboBox::SetItemIndex(int index) {
@@ -75,7 +93,7 @@ void ComboBox::SetItem(int index, const std::string& item) {
 void ComboBox::UserSelect(int index) {
   if (!Enabled || index < 0 || index >= static_cast<int>(Items.size())) return;
   SetItemIndex(index);
-  if (OnChange) OnChange(this);
+  if (OnChange) Guarded([&] { OnChange(this); });
 }
 
 void ComboBox::UserSetText(const std::string& text) {
@@ -83,7 +101,7 @@ void ComboBox::UserSetText(const std::string& text) {
   text_ = text;
   itemIndex_ = -1;
   MarkChanged();
-  if (OnChange) OnChange(this);
+  if (OnChange) Guarded([&] { OnChange(this); });
 }
 
 }  // namespace tk

@@ -17,9 +17,7 @@ class Edit : public Control {
   const std::string& Text() const { return text_; }
   void SetText(const std::string& text);
   // The text as the user's editing leaves it.
-  void UserSetText(const std::string& text) {
-    if (Enabled && !ReadOnly) SetText(text);
-  }
+  void UserSetText(const std::string& text);
   bool ReadOnly = false;
   // A flat field has a thin one-pixel frame instead of the sunken one; a field without a
   // border has no frame at all, its text printed on its parent.
@@ -35,9 +33,7 @@ class Button : public Control {
  public:
   explicit Button(std::string name = {}) : Control(std::move(name)) { TabStop = true; }
   std::string Caption;
-  void UserClick() {
-    if (Enabled && OnClick) OnClick(this);
-  }
+  void UserClick();
 };
 
 class Label : public Control {
@@ -53,9 +49,7 @@ class CheckBox : public Control {
   std::string Caption;
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
-  void UserClick() {
-    if (Enabled) SetChecked(!checked_);
-  }
+  void UserClick();
 
  private:
   bool checked_ = false;
@@ -82,9 +76,7 @@ class RadioGroup : public Control {
   int Columns = 1;
   int ItemIndex() const { return itemIndex_; }
   void SetItemIndex(int index);
-  void UserSelect(int index) {
-    if (Enabled) SetItemIndex(index);
-  }
+  void UserSelect(int index);
 
  private:
   int itemIndex_ = -1;

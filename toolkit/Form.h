@@ -57,7 +57,9 @@ class Form : public Control {
   bool Modal() const { return modal_; }
 
   // The window's close box.
-  void UserClose() { Close(); }
+  void UserClose() {
+    Guarded([this] { Close(); });
+  }
 
  private:
   bool modal_ = false;

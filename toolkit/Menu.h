@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/Control.h"
+#include "toolkit/Guarded.h"
 
 namespace tk {
 
@@ -27,7 +28,7 @@ class MenuItem {
 
   // A click on the item; an item with a submenu only opens it.
   void UserClick() {
-    if (Enabled && Items.empty() && OnClick) OnClick(this);
+    if (Enabled && Items.empty() && OnClick) Guarded([this] { OnClick(this); });
   }
 };
 

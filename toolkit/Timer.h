@@ -2,6 +2,8 @@
 #include <functional>
 #include <string>
 
+#include "toolkit/Guarded.h"
+
 namespace tk {
 
 class Control;
@@ -19,7 +21,7 @@ class Timer {
   std::function<void(Timer* sender)> OnTimer;
   // One tick, as the loop delivers it.
   void Fire() {
-    if (enabled_ && OnTimer) OnTimer(this);
+    if (enabled_ && OnTimer) Guarded([this] { OnTimer(this); });
   }
 
  private:

@@ -1,4 +1,11 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "toolkit/FileReplacement.h"
+#include "support/Processes.h"
 #include "support/ProgramFixture.h"
+#include "support/TemporaryFiles.h"
 
 namespace {
 
@@ -148,13 +155,74 @@ TEST_F(StartUp, HelpStopsTheAnimationButKeepsTheFieldsLocked) {
   EXPECT_TRUE(FormCoef->CoefEdit[0]->Enabled);
 }
 
-TEST_F(StartUp, UnwritableSettingsAtExitSayItAndStillEnd) {
+TEST_F(StartUp, UnwritableSettingsAtExitSayWhyAndStillEnd) {
   std::filesystem::remove("ini.dat");
   std::filesystem::create_directory("ini.dat");  // no file can be written under that name
   M().Exit1->UserClick();
-  ASSERT_EQ(platform.Messages.size(), 1u);
-  EXPECT_NE(platform.Messages[0].find("ini.dat"), std::string::npos);
+  EXPECT_EQ(platform.Messages,
+            std::vector<std::string>{
+                "'ini.dat' could not be written: Is a directory. The language choice is not kept."});
   EXPECT_TRUE(platform.Terminated());
+
+  std::filesystem::remove("ini.dat");
+  std::ofstream("ini.dat") << "1 7";
+  std::filesystem::permissions("ini.dat", std::filesystem::perms::owner_read);
+  platform.Messages.clear();
+  M().Exit1->UserClick();
+  EXPECT_EQ(platform.Messages,
+            std::vector<std::string>{
+                "'ini.dat' could not be written: the file is read-only. The language choice is not kept."});
+  EXPECT_EQ(ReadFile("ini.dat"), "1 7");
+}
+
+// A settings file that cannot be read is said so at start-up and left as it is; the program
+// starts with the values of a new one.
+TEST_F(StartUp, UnreadableSettingsAreSaidAndKept) {
+  DestroyForms();
+  std::filesystem::remove("ini.dat");
+  ASSERT_EQ(::mkfifo("ini.dat", 0644), 0);  // nobody will ever write to it
+  platform.Messages.clear();
+  CreateForms();
+  EXPECT_EQ(platform.Messages,
+            std::vector<std::string>{"Cannot read 'ini.dat': not a regular file (a FIFO). The "
+                                     "settings start from 0 and 1, and the file is left as it is."});
+  EXPECT_EQ(M().HelpLanguage, 0);
+  EXPECT_EQ(M().IniReserved, 1);
+  EXPECT_TRUE(M().English->Checked);
+  struct stat st {};
+  ASSERT_EQ(::stat("ini.dat", &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A copy of the program killed while it saved leaves its temporary file; the next start removes
+// those whose process is gone, wherever the program writes (the working folder, Graphics, the
+// folder a linked catalogue lies in), and nothing else.
+TEST_F(StartUp, AStartRemovesTheTemporaryFilesOfCopiesThatAreGone) {
+  DestroyForms();
+  namespace fs = std::filesystem;
+  const std::string gone = std::to_string(testproc::GonePid());
+  const std::string live = std::to_string(::getppid());
+  fs::create_directories("Graphics");
+  fs::create_directories("elsewhere");
+  std::ofstream("elsewhere/themes.dat") << "";
+  fs::create_symlink("elsewhere/themes.dat", "catalog.dat");
+  const auto temporary = [](const std::string& name, const std::string& pid, int n) {
+    return FileReplacement::TemporaryName(name, static_cast<pid_t>(std::stol(pid)), n);
+  };
+  const std::vector<std::string> stale = {temporary("ini.dat", gone, 0), temporary("catalog.dat", gone, 3),
+                                          "Graphics/" + temporary("picture.bmp", gone, 0),
+                                          "elsewhere/" + temporary("themes.dat", gone, 0)};
+  for (const std::string& f : stale) std::ofstream(f) << "half a file";
+  const std::vector<std::string> kept = {temporary("catalog.dat", live, 0),  // its copy is at work
+                                         "catalog.tmp", "Graphics/.picture.bmp.tmp",
+                                         ".ini.dat.x" + gone + ".0.tmp"};
+  for (const std::string& f : kept) std::ofstream(f) << "not ours to remove";
+  fs::create_directory("Graphics/.folder." + gone + ".0.tmp");  // not a file of ours
+  QuadriviaMain(platform);
+  for (const std::string& f : stale) EXPECT_FALSE(fs::exists(f)) << f;
+  for (const std::string& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::is_directory("Graphics/.folder." + gone + ".0.tmp"));
+  EXPECT_TRUE(fs::is_symlink("catalog.dat"));
 }
 
 }  // namespace

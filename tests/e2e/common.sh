@@ -174,10 +174,11 @@ frame_geometry() {
 allowed_actions() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ' | tr ',' '\n'; }
 
 # The program's visible windows with a name matching the regular expression $1, one a line;
-# never the window manager's own (its frames, its title bars).
+# never the window manager's own (its frames, its title bars). `window_class` names another
+# program's windows (quadrivia-explorer).
 visible_windows() {
   local w name
-  for w in $(xdotool search --onlyvisible --class '^quadrivia$' 2>/dev/null || true); do
+  for w in $(xdotool search --onlyvisible --class "^${window_class:-quadrivia}\$" 2>/dev/null || true); do
     name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
     [[ $name =~ $1 ]] && echo "$w"
   done

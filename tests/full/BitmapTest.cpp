@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "full/Bitmap.h"
+#include "support/SmallFileSystem.h"
+#include "support/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -213,6 +215,35 @@ TEST_F(SaveBitmapFolder, AFailedSaveReportsWhyAndKeepsTheOldFile) {
   EXPECT_NE(error.find("File too large"), std::string::npos) << error;
   EXPECT_EQ(Entries(), (std::vector<std::string>{"folder.bmp", "old.bmp"}));
   const std::vector<std::uint8_t> old = Read(dir / "old.bmp");
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old picture");
+}
+
+// A real full disk (a small tmpfs) and a read-only file: the save says why, the old file stays,
+// no temporary file is left. A linked name is saved where the link points, and stays a link.
+TEST_F(SaveBitmapFolder, AFullDiskAReadOnlyFileAndALinkedName) {
+  const tk::Canvas picture = Pattern(64, 64);
+  Write(dir / "kept.bmp", "old picture");
+  fs::permissions(dir / "kept.bmp", fs::perms::owner_read);
+  std::string error;
+  EXPECT_FALSE(SaveBitmap(picture, (dir / "kept.bmp").string(), &error));
+  EXPECT_EQ(error,
+            "Cannot save the picture as \"" + (dir / "kept.bmp").string() + "\": the file is read-only.");
+  fs::create_directory(dir / "pictures");
+  fs::create_symlink("pictures/real.bmp", dir / "linked.bmp");
+  ASSERT_TRUE(SaveBitmap(picture, (dir / "linked.bmp").string()));
+  EXPECT_TRUE(fs::is_symlink(dir / "linked.bmp"));
+  EXPECT_EQ(Read(dir / "pictures" / "real.bmp"), EncodeBitmap(picture));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"kept.bmp", "linked.bmp", "pictures"}));
+
+  SmallFileSystem disk("bitmap");
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+  const fs::path target = disk.Folder() / "old.bmp";
+  Write(target, "old picture");
+  disk.Fill();
+  EXPECT_FALSE(SaveBitmap(picture, target.string(), &error));
+  EXPECT_EQ(error, "Cannot save the picture as \"" + target.string() + "\": No space left on device.");
+  EXPECT_EQ(TemporaryFiles(disk.Folder()), std::vector<std::string>{});
+  const std::vector<std::uint8_t> old = Read(target);
   EXPECT_EQ(std::string(old.begin(), old.end()), "old picture");
 }
 

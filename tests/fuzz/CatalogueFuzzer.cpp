@@ -13,6 +13,7 @@
 
 #include "tests/fuzz/FuzzSupport.h"
 #include "themes/Catalog.h"
+#include "toolkit/FileReplacement.h"
 
 namespace {
 
@@ -35,6 +36,13 @@ ThemeRecord Written(const ThemeRecord& r, const catalog::CatalogFiles& scratch) 
   ThemeRecord back;
   FUZZ_CHECK(catalog::ReadThrough(0, back, scratch));
   return back;
+}
+
+// A rewrite leaves no temporary file of its own behind, whatever it met.
+bool NoTemporaryFiles(const std::filesystem::path& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (FileReplacement::OwnerOf(e.path().filename().string()) != 0) return false;
+  return true;
 }
 
 std::string NewName(std::uint8_t pick) {
@@ -115,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   float start = 0, end = 0;
   const catalog::RewriteResult result = renaming ? catalog::RenameRecord(position, newName, start, end, files)
                                                  : catalog::DeleteRecord(position, start, end, files);
-  FUZZ_CHECK(!std::filesystem::exists(files.Temporary));
+  FUZZ_CHECK(NoTemporaryFiles(folder));
   if (renaming && catalog::NameProblem(newName)) {
-    FUZZ_CHECK(result.Outcome == catalog::RewriteOutcome::RefusedName);
+    FUZZ_CHECK(result.status.problem == catalog::Problem::RefusedName);
     FUZZ_CHECK(fuzz::ReadFile(files.Catalogue) == bytes);
     return 0;
   }

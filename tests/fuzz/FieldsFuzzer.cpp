@@ -26,6 +26,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "themes/Catalog.h"
 #include "themes/Themes.h"
+#include "toolkit/Guarded.h"
 #include "toolkit/HeadlessPlatform.h"
 
 namespace {
@@ -246,6 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned char action = static_cast<unsigned char>(input[at]);
     const std::string text(input.substr(at + 1, end > at ? end - at - 1 : 0));
     Act(p, action, text);
+    // A handler's error would only show as a message box: none may escape one.
+    FUZZ_CHECK(tk::HandlerErrors() == 0);
     CheckState();
     if (action % 24 == 0) {
       // The scale field is normalised at every key release.

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(written == std::to_string(read.HelpLanguage) + " " + std::to_string(read.IniReserved));
   const IniSettings again = ReadOrCreateSettings(path);
   FUZZ_CHECK(again.HelpLanguage == read.HelpLanguage && again.IniReserved == read.IniReserved);
-  FUZZ_CHECK(!std::filesystem::exists(path + ".tmp"));
+  for (const auto& e : std::filesystem::directory_iterator(fuzz::ScratchFolder()))
+    FUZZ_CHECK(e.path().filename() == "ini.dat");
 
   std::filesystem::remove(path);
   const IniSettings made = ReadOrCreateSettings(path);

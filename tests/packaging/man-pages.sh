@@ -3,10 +3,12 @@
 # --help lists (an option added to one and not the other fails here), and man shows each
 # page without a formatting warning.
 # Usage: man-pages.sh <man page source folder> <quadrivia-render> <configured launcher>
+#        [<quadrivia-explorer>]
 set -euo pipefail
 pages=$1
 render=$2
 launcher=$3
+explorer=${4:-}
 
 # The options of --help: the lines that start with two spaces and a dash, up to the gap
 # before their description.
@@ -42,5 +44,6 @@ check() {
 
 check quadrivia-render "$pages/quadrivia-render.1" "$("$render" --help)"
 check quadrivia "$pages/quadrivia.6" "$(sh "$launcher" --help)"
+[ -z "$explorer" ] || check quadrivia-explorer "$pages/quadrivia-explorer.6" "$("$explorer" --help)"
 [ "$status" = 0 ] && echo "the manual pages list the options --help lists"
 exit "$status"

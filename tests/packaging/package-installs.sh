@@ -2,9 +2,10 @@
 # Builds the Debian package from the build folder, checks it with lintian (no error, no
 # warning), unpacks it into an empty folder tree as dpkg would install it, and checks the
 # installed tree: the files a desktop looks for, the desktop entry, the manual pages,
-# quadrivia-render --help from the installed path, and the installed window program starting
+# quadrivia-render --help from the installed path, the installed window program starting
 # (in a virtual display) in a per-user working folder with its help files, the starter
-# gallery as its catalogue and Graphics in the user's pictures folder.
+# gallery as its catalogue and Graphics in the user's pictures folder, and the installed
+# explorer's window.
 # Usage: package-installs.sh <build folder> <scratch folder>
 set -euo pipefail
 . "$(dirname "$0")/../e2e/common.sh"
@@ -38,20 +39,23 @@ if grep -E '^[EW]: ' "$scratch/lintian.txt"; then fail "lintian finds errors or 
 dpkg-deb -x "$deb" "$scratch/root"
 usr="$scratch/root/usr"
 
-for f in bin/quadrivia bin/quadrivia-render libexec/quadrivia/quadrivia \
-         share/applications/quadrivia.desktop share/quadrivia/help/fractal.chm \
+for f in bin/quadrivia bin/quadrivia-render bin/quadrivia-explorer libexec/quadrivia/quadrivia \
+         share/applications/quadrivia.desktop share/applications/quadrivia-explorer.desktop \
+         share/man/man6/quadrivia-explorer.6.gz share/quadrivia/help/fractal.chm \
          share/quadrivia/help/fractal_rus.chm share/quadrivia/gallery.dat share/doc/quadrivia/copyright \
          share/doc/quadrivia/changelog.Debian.gz share/man/man6/quadrivia.6.gz \
          share/man/man1/quadrivia-render.1.gz; do
   [ -e "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
 [ -x "$usr/bin/quadrivia-render" ] || fail "quadrivia-render is not executable"
-desktop-file-validate "$usr/share/applications/quadrivia.desktop" || fail "the desktop entry does not validate"
+for entry in quadrivia quadrivia-explorer; do
+  desktop-file-validate "$usr/share/applications/$entry.desktop" || fail "the desktop entry $entry does not validate"
+done
 for size in 16 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x$size/apps/quadrivia.png"
   [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${size}x$size" ] || fail "no $size x $size icon"
 done
-for page in man6/quadrivia.6.gz man1/quadrivia-render.1.gz; do
+for page in man6/quadrivia.6.gz man6/quadrivia-explorer.6.gz man1/quadrivia-render.1.gz; do
   [[ $(MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null) == *NAME* ]] || fail "man does not show $page"
 done
 
@@ -74,4 +78,12 @@ done
 cmp -s "$work/catalog.dat" "$usr/share/quadrivia/gallery.dat" || fail "the working folder did not get the gallery"
 [ "$(readlink "$work/Graphics")" = "$HOME/Images/Quadrivia" ] && [ -d "$HOME/Images/Quadrivia" ] ||
   fail "Graphics is not a link to the pictures folder"
+
+# The explorer, installed: its window opens on the start map.
+kill "$pid" 2>/dev/null || true
+window_class=quadrivia-explorer
+"$usr/bin/quadrivia-explorer" &
+pid=$!
+explorer_shown() { [ -n "$(visible_windows 'Quadrivia Explorer$')" ]; }
+wait_for 30 "the installed explorer's window did not appear" explorer_shown
 echo "the package installs: $(basename "$deb")"

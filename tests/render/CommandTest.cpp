@@ -1,10 +1,18 @@
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
+#include "toolkit/FileReplacement.h"
 #include "render/Options.h"
-#include "render/PngFile.h"
+#include "full/PngFile.h"
 #include "render/RenderSupport.h"
+#include "support/Processes.h"
 
 namespace fs = std::filesystem;
 using namespace rendertest;
@@ -33,7 +41,9 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"-x"}, usage, "unknown option '-x'"},
       {{"picture.png"}, usage, "unexpected argument 'picture.png'"},
       {{"--size"}, usage, "--size wants a value"},
-      {{"--size", "0x100"}, usage, "--size wants WIDTHxHEIGHT, each side 1 to 32768 and at most 268435456 pixels"},
+      {{"--size", "0x100"},
+       usage,
+       "--size wants WIDTHxHEIGHT, each side 1 to 32768 and at most 268435456 pixels"},
       {{"--size", "-5x100"}, usage, "not '-5x100'"},
       {{"--size", "axb"}, usage, "not 'axb'"},
       {{"--size", "640"}, usage, "not '640'"},
@@ -57,17 +67,26 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"--catalog", "two.dat", "--all", "--theme", "1"}, usage, "--all and --theme cannot go together"},
       {{"--catalog", "two.dat", "--all", "--frames", "2"}, usage, "it cannot go with --all"},
       {{"--all=yes", "--catalog", "two.dat"}, usage, "--all takes no value"},
-      {{"--catalog", "missing.dat", "--theme", "1"}, failed,
+      {{"--catalog", "missing.dat", "--theme", "1"},
+       failed,
        "cannot read the catalogue 'missing.dat': No such file or directory"},
       {{"--catalog", "folder", "--theme", "1"}, failed, "cannot read the catalogue 'folder': Is a directory"},
-      {{"--catalog", "two.dat", "--theme", "Nope"}, failed, "no theme named 'Nope' in 'two.dat'; --list shows its themes"},
+      {{"--catalog", "two.dat", "--theme", "Nope"},
+       failed,
+       "no theme named 'Nope' in 'two.dat'; --list shows its themes"},
       {{"--catalog", "two.dat", "--theme", "spiral"}, failed, "no theme named 'spiral'"},
-      {{"--catalog", "two.dat", "--theme", "3"}, failed,
+      {{"--catalog", "two.dat", "--theme", "3"},
+       failed,
        "theme position 3 is out of range: 'two.dat' holds 2 themes (positions count from 1)"},
       {{"--catalog", "two.dat", "--theme", "0"}, failed, "theme position 0 is out of range"},
       {{"--catalog", "two.dat", "--theme", "99999999999999999999"}, failed, "is out of range"},
       {{"--catalog", "empty.dat", "--all"}, failed, "'empty.dat' holds no themes"},
-      {{"--catalog", "/dev/zero", "--all"}, failed, "the catalogue '/dev/zero' is larger than 64 MB"},
+      {{"--catalog", "/dev/zero", "--all"},
+       failed,
+       "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
+      {{"--catalog", "/dev/zero", "--list"},
+       failed,
+       "cannot read the catalogue '/dev/zero': not a regular file (a device)"},
       {{"-o", "afile/picture.png"}, failed, "cannot make the folder \"afile\""},
       {{"-o", "afile/deeper/picture.bmp"}, failed, "cannot make the folder \"afile/deeper\""},
       {{"--coef", "1,2,3"}, usage,
@@ -98,6 +117,36 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
        "--direct colours without the palette; it cannot go with --hues, --distribution or --full-range"},
       {{"--full-range", "on", "--direct", "3"}, usage, "it cannot go with"},
       {{"--keep-aspect=yes"}, usage, "--keep-aspect takes no value"},
+      // Units of work for many machines, and joining them.
+      {{"--frames", "5-3"}, usage, "--frames wants N, or A-B with 0 <= A <= B < 1000000, not '5-3'"},
+      {{"--frames", "2-x"}, usage, "not '2-x'"},
+      {{"--frames", "0-1000000"}, usage, "not '0-1000000'"},
+      {{"--frames", "2-4", "--first", "1"}, usage, "--frames A-B starts at frame A; it cannot go with --first"},
+      {{"--grid", "0x2"}, usage, "--grid wants COLUMNSxROWS, each 1 to 256, not '0x2'"},
+      {{"--grid", "257x1"}, usage, "not '257x1'"},
+      {{"--tile", "3"}, usage, "--tile wants --grid COLUMNSxROWS"},
+      {{"--grid", "2x2", "--tile", "4"}, usage, "--tile wants a number from 0 to 3 for --grid 2x2, not 4"},
+      {{"--grid", "9x2"}, usage, "--grid 9x2 wants a pixel a tile at least; the picture is 8x6"},
+      {{"--grid", "2x2", "-o", "p.bmp"}, usage, "tiles and their stitch are PNG files: --grid 2x2 wants -o FILE.png"},
+      {{"--grid", "2x2", "--frames", "3"}, usage, "--grid 2x2 cuts one picture into tiles; it cannot go with --frames"},
+      {{"--catalog", "two.dat", "--all", "--grid", "2x2"}, usage, "it cannot go with --all"},
+      {{"--size", "32768x32768", "--grid", "1x2"}, usage,
+       "a tile may hold at most 268435456 pixels: the largest of 32768x32768 in --grid 1x2 is 32768x16384"},
+      {{"--shard", "0/2"}, usage, "--shard 0/2 shares out the files of --frames, --grid or --all; one picture is one file"},
+      {{"--frames", "3", "--shard", "2/2"}, usage, "--shard I/N wants I from 0 to N - 1"},
+      {{"--frames", "3", "--shard", "0/2", "--video", "v.mp4"}, usage, "a video is one file; it cannot go with --shard"},
+      {{"--grid", "2x2", "--tile", "1", "--shard", "0/2"}, usage, "--tile names one tile; --shard 0/2 shares out"},
+      {{"--grid", "2x2", "--stitch", "--shard", "0/2"}, usage, "--stitch joins every tile or frame; it cannot go with --shard"},
+      {{"--stitch"}, usage, "--stitch joins the tiles of --grid into one picture, or the frames of --frames into the --video"},
+      {{"--grid", "2x2", "--tile", "1", "--stitch"}, usage, "--stitch joins every tile; it cannot go with --tile"},
+      {{"--stitch", "--video", "v.mp4", "--loop"}, usage, "--stitch --video joins frame files: it wants --frames"},
+      {{"--stitch", "--frames", "2", "--video", "v.mp4", "-o", "f.bmp"}, usage, "--stitch --video reads PNG frames"},
+      {{"--grid", "2x2", "--stitch"}, failed,
+       "cannot make \"quadrivia.png\", a 8x6 picture in 2x2 tiles: tile 0 \"quadrivia-2x2-0.png\" is missing"},
+      {{"--frames", "2-3", "--stitch", "--video", "v.mkv"}, failed,
+       "cannot make \"v.mkv\" of frames 2 to 3: frame 2 \"quadrivia-0002.png\" is missing; frame 3"},
+      {{"--size", "9x6", "--frames", "2", "--stitch", "--video", "v.mp4"}, failed,
+       "H.264 in yuv420p wants even sides: 9x6 frames cannot be joined into a .mp4 video; render them at an even size"},
       {{"-o", "taken.png"}, failed, "cannot write \"taken.png\": Is a directory"},
   };
   const std::vector<std::string> before = Entries();
@@ -149,7 +198,7 @@ TEST_F(Command, AFailedWriteKeepsTheOldFile) {
   const std::string old = ReadFile("old.png");
   // A PNG that fails half way: the rows stop coming, the file is never finished.
   {
-    render::PngFile file;
+    PngFile file;
     file.Open("old.png", 8, 6);
     std::vector<tk::Color> row(8, 0x123456);
     file.Rows(0, 1, row.data());
@@ -176,6 +225,68 @@ TEST_F(Command, TheFoldersOnTheWayToAFileAreMade) {
   EXPECT_EQ(RunCommandLine({"--catalog", "two.dat", "--theme", "Nope", "-o", "never/t.png"}).code,
             render::ExitFailed);
   EXPECT_FALSE(fs::exists("never"));
+}
+
+// A run killed before it could clean up (kill -9) leaves its scratch folder and the temporary
+// file of its picture; the next run removes those whose process is gone, and nothing else.
+TEST_F(Command, ARunRemovesWhatKilledRunsLeft) {
+  fs::create_directories("scratch");
+  fs::create_directories("pictures");
+  const char* saved = std::getenv("TMPDIR");
+  const std::string before = saved ? saved : "";
+  ::setenv("TMPDIR", (dir / "scratch").c_str(), 1);
+  const std::string gone = std::to_string(testproc::GonePid());
+  const std::string live = std::to_string(::getppid());
+  fs::create_directories("scratch/quadrivia-render-" + gone + "-aB3xYz");
+  std::ofstream("scratch/quadrivia-render-" + gone + "-aB3xYz/ini.dat") << "0 1";
+  fs::create_directories("scratch/quadrivia-render-" + live + "-q1w2e3");  // a run at work
+  fs::create_directories("scratch/quadrivia-render-Qx81zz");               // whose, nobody knows
+  const std::string half = "pictures/" + FileReplacement::TemporaryName("big.png", std::stoi(gone), 0);
+  const std::string writing = "pictures/" + FileReplacement::TemporaryName("big.png", std::stoi(live), 0);
+  std::ofstream(half) << "half a picture";
+  std::ofstream(writing) << "a picture being written";
+
+  const Outcome o = RunCommandLine({"--size", "8x6", "-q", "-o", "pictures/small.png"});
+  if (saved)
+    ::setenv("TMPDIR", before.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(o.code, 0) << o.err;
+  std::vector<std::string> left;
+  for (const char* folder : {"scratch", "pictures"})
+    for (const auto& e : fs::directory_iterator(folder))
+      left.push_back(folder + ("/" + e.path().filename().string()));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{writing, "pictures/small.png",
+                                            "scratch/quadrivia-render-" + live + "-q1w2e3",
+                                            "scratch/quadrivia-render-Qx81zz"}));
+}
+
+// A BMP is written in bands as a PNG is: memory follows the band, not the picture. A 16384 x
+// 16384 picture (768 MB of pixels) takes the real program less than 100 MB.
+TEST_F(Command, ABigBitmapTakesTheMemoryOfABand) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "memory figures mean nothing under AddressSanitizer";
+#else
+  const char* program = QUADRIVIA_RENDER_PROGRAM;
+  if (!fs::exists(program)) GTEST_SKIP() << program << " is not built";
+  const pid_t pid = testproc::Start([&] {
+    ::execl(program, program, "--size", "16384x16384", "--iter", "5", "-q", "-o", "big.bmp", nullptr);
+    return 127;
+  });
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kB";
+  std::printf("a 16384 x 16384 BMP: %ld kB at most\n", usage.ru_maxrss);
+  EXPECT_EQ(fs::file_size("big.bmp"), 54u + 16384u * 3 * 16384);
+  std::ifstream in("big.bmp", std::ios::binary);
+  char header[26];
+  in.read(header, sizeof header);
+  EXPECT_EQ(std::string(header, 2), "BM");
+  fs::remove("big.bmp");
+#endif
 }
 
 TEST(CommandNames, FramesThemesAndSuffixes) {

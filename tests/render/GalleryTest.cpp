@@ -25,7 +25,7 @@ TEST_F(Gallery, IsACatalogueInTheProgramsOwnFormatOfLivelyThemes) {
   EXPECT_GE(names.size(), 16u);
   EXPECT_LE(names.size(), 24u);
   std::string written;
-  const catalog::CatalogFiles files{path, dir / "unused.tmp"};
+  const catalog::CatalogFiles files{path};
   for (std::size_t i = 0; i < names.size(); ++i) {
     EXPECT_FALSE(catalog::NameProblem(names[i])) << names[i];
     catalog::ThemeRecord r;

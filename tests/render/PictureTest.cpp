@@ -37,9 +37,13 @@ TEST_F(Picture, BandsAndFilesHoldThePixelsRenderToPaints) {
       EXPECT_TRUE(std::any_of(painted.begin(), painted.end(), [](tk::Color c) { return c > 0xFFFFFF; }));
     }
     render::WritePicture(m, {161, 121, 1, 0}, "p.png", render::PictureType::Png);
-    render::WritePicture(m, {161, 121, 1, 0}, "p.bmp", render::PictureType::Bmp);
     EXPECT_EQ(Shown(ReadPng("p.png")), Shown(image.Canvas)) << direct;
-    EXPECT_EQ(Shown(ReadBmp("p.bmp")), Shown(image.Canvas)) << direct;
+    // A bitmap written band by band holds the bytes of the whole picture's bitmap.
+    const std::vector<std::uint8_t> whole = EncodeBitmap(image.Canvas);
+    for (int bandRows : {0, 1, 7}) {
+      render::WritePicture(m, {161, 121, 1, bandRows}, "p.bmp", render::PictureType::Bmp);
+      EXPECT_EQ(ReadFile("p.bmp"), std::string(whole.begin(), whole.end())) << direct << " " << bandRows;
+    }
   }
 }
 

@@ -133,6 +133,32 @@ TEST_F(Video, LoopsAreOnePeriodOfTheZoomOrThePalindromeOfTheDrift) {
   EXPECT_EQ(Probe("single.webm").frames, 1);
 }
 
+// A farm renders the frames in shares; joined, they make the video one run makes.
+TEST_F(Video, FrameFilesRenderedInSharesJoinIntoTheVideoOfOneRun) {
+  const std::vector<std::string> drift = {"--catalog", "themes.dat", "--theme", "Spiral", "--size", "24x18",
+                                          "--frames", "2-6", "-q"};
+  auto with = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), drift.begin(), drift.end());
+    return more;
+  };
+  for (const char* share : {"0/2", "1/2"}) ASSERT_EQ(Run(with({"--shard", share, "-o", "f.png"})).code, 0);
+  for (const char* kind : {"mkv", "gif"}) {
+    const std::string joined = std::string("joined.") + kind, made = std::string("made.") + kind;
+    const Outcome o = Run(with({"--loop", "-o", "f.png", "--stitch", "--video", joined}));
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_EQ(Run(with({"--loop", "--video", made})).code, 0);
+    const Probed a = Probe(joined, true), b = Probe(made, true);
+    EXPECT_EQ(a.frames, 8) << kind;  // 2 to 6 and back to 3
+    EXPECT_EQ(a.frames, b.frames) << kind;
+    EXPECT_TRUE(a.pictures == b.pictures) << kind;
+  }
+  // The same bytes: the GIF's one palette is chosen from the same frames.
+  EXPECT_EQ(ReadFile("joined.gif"), ReadFile("made.gif"));
+  const Probed master = Probe("joined.mkv", true);
+  ASSERT_EQ(master.pictures.size(), 8u);
+  EXPECT_TRUE(master.pictures[1] == Shown(ReadPng("f-0003.png")));
+}
+
 TEST_F(Video, OddSidesAreRoundedUpForYuv420AndSaidSo) {
   const Outcome o = Run({"--size", "33x25", "--frames", "2", "--video", "odd.mp4"});
   ASSERT_EQ(o.code, 0) << o.err;

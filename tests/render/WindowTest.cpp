@@ -4,6 +4,7 @@
 #include <set>
 
 #include "render/RenderSupport.h"
+#include "render/Session.h"
 #include "support/ProgramFixture.h"
 
 namespace fs = std::filesystem;
@@ -123,6 +124,42 @@ TEST_F(AsTheWindow, FrameKIsThePictureTheWindowShowsAfterKTicks) {
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".png") fs::remove(e.path());
   }
+}
+
+// A resumed run replays the ticks before its first frame without their pictures, and its frame
+// is still the window's: past a turn of the zoom, over a drift of a palette theme without full
+// range, and of a direct-colour theme.
+TEST_F(AsTheWindow, AResumedFrameIsTheWindowsPictureAfterAsManyTicks) {
+  struct Case {
+    int position;
+    const char* animate;
+    int first;
+  } cases[] = {{-1, "scale", 160}, {0, nullptr, 60}, {2, nullptr, 40}};
+  for (const Case& c : cases) {
+    Prepare(c.position);
+    CloseSplash();
+    for (int k = 1; k <= c.first; ++k) platform.Tick();
+    if (c.position < 0) {
+      EXPECT_GT(M().ZoomFactor, 1) << "the zoom has turned";
+    }
+    const std::vector<tk::Color> window = Pixels(M().Image1);
+    std::vector<std::string> args = Args(c.position, {"--size", "160x120", "--frames", "1", "--first",
+                                                      std::to_string(c.first), "-o", "r.png"});
+    if (c.animate) args.insert(args.end(), {"--animate", c.animate});
+    Command(args);
+    EXPECT_TRUE(Shown(ReadPng("r" + render::FrameSuffix(c.first) + ".png")) == window) << c.position;
+  }
+}
+
+TEST(Replay, TheBarFollowsTheTicks) {
+  render::WindowSession session;
+  session.ShowStartPicture();
+  std::vector<double> shares;
+  session.Replay(100000, [&](double share) { shares.push_back(share); });
+  ASSERT_GT(shares.size(), 10u);
+  EXPECT_EQ(shares.front(), 0);
+  EXPECT_EQ(shares.back(), 1);
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
 }
 
 TEST_F(AsTheWindow, TheIterationLimitIsKeptAsTheMaxFieldKeepsItAndLeavesTheColouring) {

@@ -11,6 +11,7 @@
 
 #include "engine/NumberText.h"
 #include "soak/Driving.h"
+#include "support/TemporaryFiles.h"
 #include "themes/Catalog.h"
 
 namespace fs = std::filesystem;
@@ -374,7 +375,7 @@ TEST_F(CatalogueInput, SaveTakesEveryOneWordNameAndLosesNothing) {
       EXPECT_EQ(platform.Messages.size(), c.save == Outcome::RefusedWithMessage ? 1u : 0u);
     }
     EXPECT_EQ(*catalog::ListNames(), names);
-    EXPECT_FALSE(fs::exists("catalog.tmp"));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     State after = Snapshot();
     EXPECT_EQ(after, before) << "saving changes nothing in the main window";
   }
@@ -407,7 +408,7 @@ TEST_F(CatalogueInput, RenameTakesEveryOneWordNameAndLeavesTheOtherRecordsAlone)
       ASSERT_TRUE(catalog::ReadThrough(1, renamed));
       const fs::path keep = "kept.dat";
       std::ofstream(keep, std::ios::binary) << file;
-      ASSERT_TRUE(catalog::ReadThrough(1, original, {keep, "kept.tmp"}));
+      ASSERT_TRUE(catalog::ReadThrough(1, original, {keep}));
       original.Name = c.name;
       EXPECT_EQ(renamed, original) << "only the name changes";
       fs::remove(keep);
@@ -417,7 +418,7 @@ TEST_F(CatalogueInput, RenameTakesEveryOneWordNameAndLeavesTheOtherRecordsAlone)
     }
     EXPECT_EQ(platform.Messages.size(), c.rename == Outcome::RefusedWithMessage ? 1u : 0u);
     EXPECT_EQ(*catalog::ListNames(), names);
-    EXPECT_FALSE(fs::exists("catalog.tmp"));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
   }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/Random.h"
 #include "engine/TextRead.h"
 #include "soak/Driving.h"
+#include "support/TemporaryFiles.h"
 #include "themes/Catalog.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -195,7 +196,7 @@ struct Soak : Driving {
   void CheckCatalogue() {
     const auto listed = catalog::ListNames();
     Note(listed && *listed == names, "the catalogue no longer lists every saved name");
-    Note(!fs::exists("catalog.tmp"), "catalog.tmp left behind");
+    Note(TemporaryFiles().empty(), "a temporary file left behind");
     Note(ReadFile("catalog.dat").compare(0, home.size(), home) == 0, "the first record changed");
   }
 
@@ -222,7 +223,7 @@ struct Soak : Driving {
       t.LoadButton->UserClick();
     });
     catalog::ThemeRecord r;
-    Note(catalog::ReadThrough(position, r), "the catalogue cannot be read");
+    Note(catalog::ReadThrough(position, r).Ok(), "the catalogue cannot be read");
     TMainForm& m = M();
     for (int i = 0; i < 12; ++i) {
       Note(SameFloat(m.Coef[i], r.Coef[i]), "loaded coefficient " + std::to_string(i));

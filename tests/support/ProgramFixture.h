@@ -16,6 +16,7 @@
 #include "coef/Coef.h"
 #include "full/Full.h"
 #include "themes/Themes.h"
+#include "toolkit/Guarded.h"
 #include "toolkit/HeadlessPlatform.h"
 
 class ProgramFixture : public ::testing::Test {
@@ -23,6 +24,7 @@ class ProgramFixture : public ::testing::Test {
   tk::HeadlessPlatform platform;
   std::filesystem::path dir;
   std::filesystem::path previous;
+  std::uint64_t handlerErrors = 0;
 
   // The content of ini.dat before start-up; none: no file.
   virtual std::optional<std::string> IniFile() const { return std::nullopt; }
@@ -37,9 +39,12 @@ class ProgramFixture : public ::testing::Test {
     std::filesystem::current_path(dir);
     if (auto ini = IniFile()) std::ofstream("ini.dat", std::ios::binary) << *ini;
     tk::UsePlatform(platform);
+    handlerErrors = tk::HandlerErrors();
     CreateForms();
   }
   void TearDown() override {
+    // An error that escaped a handler shows only as a message box; none may.
+    EXPECT_EQ(tk::HandlerErrors(), handlerErrors) << "an error escaped a handler";
     DestroyForms();
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(dir);

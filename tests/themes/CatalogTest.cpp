@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 
+#include "toolkit/FileReplacement.h"
 #include "support/SpiralTheme.h"
 #include "themes/Catalog.h"
 
@@ -93,6 +98,13 @@ struct CatalogFile : ::testing::Test {
     files = catalog::CatalogFiles::In(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
+  // Every name in the folder, sorted.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   void Write(const std::string& text) { std::ofstream(files.Catalogue, std::ios::binary) << text; }
   std::string Read() {
     std::ifstream in(files.Catalogue, std::ios::binary);
@@ -325,23 +337,40 @@ TEST_F(CatalogFile, MissingCatalogueCannotBeRead) {
   ThemeRecord dest = Sentinel();
   EXPECT_FALSE(catalog::ReadThrough(0, dest, files));
   EXPECT_EQ(dest, Sentinel());
-  fs::create_directory(files.Catalogue);  // a folder in its place reads no better
-  EXPECT_EQ(catalog::ListNames(files), std::nullopt);
-  EXPECT_FALSE(catalog::AppendRecord(Spiral(), files));
 }
 
-// A catalog.dat that never ends (a link to a device) is refused at the size bound by every
-// reader, so the list, a load and a rewrite end without filling the memory, and make no file.
-TEST_F(CatalogFile, CatalogueThatNeverEndsIsNotRead) {
-  fs::create_symlink("/dev/zero", files.Catalogue);
-  int error = 0;
-  EXPECT_EQ(catalog::ReadCatalogueText(files.Catalogue, &error), std::nullopt);
-  EXPECT_EQ(error, EFBIG);
-  EXPECT_EQ(catalog::ListNames(files), std::nullopt);
-  ThemeRecord dest = Sentinel();
-  EXPECT_FALSE(catalog::ReadThrough(0, dest, files));
-  EXPECT_EQ(Delete(0).Outcome, catalog::RewriteOutcome::NoCatalogue);
-  EXPECT_FALSE(fs::exists(files.Temporary));
+// Only a regular file is a catalogue: a FIFO (which would hold an open until a writer comes), a
+// device that never ends and a folder are refused at once by every reader and writer, which
+// make no file.
+TEST_F(CatalogFile, WhatIsNotARegularFileIsRefusedAtOnce) {
+  const struct {
+    const char* what;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(files.Catalogue.c_str(), 0644), 0); }},
+      {"folder", [&] { fs::create_directory(files.Catalogue); }},
+      {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", files.Catalogue); }},
+  };
+  for (const auto& c : cases) {
+    fs::remove(files.Catalogue);
+    c.make();
+    const auto started = std::chrono::steady_clock::now();
+    catalog::Status status;
+    EXPECT_EQ(catalog::ListNames(files, &status), std::nullopt) << c.what;
+    EXPECT_EQ(status.problem, catalog::Problem::CannotOpen) << c.what;
+    EXPECT_EQ(catalog::Message(status), "Absant 'catalog.dat'");
+    EXPECT_EQ(catalog::ReadCatalogueText(files.Catalogue), std::nullopt) << c.what;
+    ThemeRecord dest = Sentinel();
+    EXPECT_EQ(catalog::ReadThrough(0, dest, files).problem, catalog::Problem::CannotOpen) << c.what;
+    EXPECT_EQ(dest, Sentinel());
+    EXPECT_EQ(catalog::AppendRecord(Spiral(), files).problem, catalog::Problem::CannotOpen) << c.what;
+    EXPECT_EQ(Delete(0).status.problem, catalog::Problem::CannotOpen) << c.what;
+    EXPECT_EQ(Rename(0, "New").status.problem, catalog::Problem::CannotOpen) << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << c.what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"catalog.dat"}) << c.what;
+  }
+  EXPECT_EQ(catalog::ListNames(files, nullptr), std::nullopt);  // a link to /dev/zero still
+  EXPECT_TRUE(fs::is_symlink(files.Catalogue));
 }
 
 TEST_F(CatalogFile, OverlongHandEditedNameIsReadAsTwoNamesByEveryReader) {
@@ -365,7 +394,7 @@ TEST_F(CatalogFile, RenameAndDeleteActOnThePositionAndKeepOtherBytes) {
   EXPECT_TRUE(result.Replaced());
   EXPECT_TRUE(result.Found);
   EXPECT_EQ(Read(), r0 + catalog::FormatRecord(renamed) + r2);
-  EXPECT_FALSE(fs::exists(files.Temporary));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"catalog.dat"});
 
   Write(r0 + r1 + r2);
   result = Delete(1);
@@ -374,7 +403,7 @@ TEST_F(CatalogFile, RenameAndDeleteActOnThePositionAndKeepOtherBytes) {
   EXPECT_EQ(Read(), r0 + r2);
   EXPECT_EQ(startAngle, Numbered("Other", 3).StartAngle);  // the holder keeps the last angles copied
   EXPECT_EQ(endAngle, Numbered("Other", 3).EndAngle);
-  EXPECT_FALSE(fs::exists(files.Temporary));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"catalog.dat"});
 }
 
 TEST_F(CatalogFile, DeletingTheOnlyRecordLeavesAnEmptyCatalogue) {
@@ -420,26 +449,15 @@ TEST_F(CatalogFile, CopyCarriesUnreadableValuesOverFromTheRecordBefore) {
 
 TEST_F(CatalogFile, RewritingWithoutCatalogueMakesNoFile) {
   startAngle = 2;
-  EXPECT_EQ(Rename(0, "New").Outcome, catalog::RewriteOutcome::NoCatalogue);
-  EXPECT_EQ(Delete(0).Outcome, catalog::RewriteOutcome::NoCatalogue);
-  EXPECT_FALSE(fs::exists(files.Catalogue));
-  EXPECT_FALSE(fs::exists(files.Temporary));
+  EXPECT_EQ(Rename(0, "New").status.problem, catalog::Problem::CannotOpen);
+  EXPECT_EQ(Delete(0).status.problem, catalog::Problem::CannotOpen);
+  EXPECT_EQ(Entries(), std::vector<std::string>{});
   EXPECT_EQ(startAngle, 2);
 }
 
 TEST_F(CatalogFile, FailedCopyLeavesTheCatalogueAsItWas) {
   const std::string text = SpiralText + catalog::FormatRecord(Numbered("B", 2));
   Write(text);
-
-  // Something that is not a file of ours stands where the copy goes: it is left alone.
-  fs::create_directory(files.Temporary);
-  catalog::RewriteResult result = Delete(0);
-  EXPECT_EQ(result.Outcome, catalog::RewriteOutcome::WriteFailed);
-  EXPECT_FALSE(result.Found);
-  EXPECT_EQ(Read(), text);
-  EXPECT_TRUE(fs::is_directory(files.Temporary));
-  fs::remove(files.Temporary);
-
   // The disk fills up in the middle of the copy: the half copy is removed.
   auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit old{};
@@ -447,20 +465,35 @@ TEST_F(CatalogFile, FailedCopyLeavesTheCatalogueAsItWas) {
   rlimit small = old;
   small.rlim_cur = 100;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  result = Rename(1, "New");
+  const catalog::RewriteResult result = Rename(1, "New");
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_EQ(result.Outcome, catalog::RewriteOutcome::WriteFailed);
+  EXPECT_EQ(result.status.problem, catalog::Problem::CannotWrite);
+  EXPECT_EQ(catalog::Message(result.status),
+            "'catalog.dat' could not be written: File too large. The catalogue is as it was.");
+  EXPECT_FALSE(result.Found);
   EXPECT_EQ(Read(), text);
-  EXPECT_FALSE(fs::exists(files.Temporary));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"catalog.dat"});
 }
 
-TEST_F(CatalogFile, StaleCopyFromACrashIsReplaced) {
+// The copy is made under a name of this process's own, created new: a file or a link some other
+// process (or an older version of the program) left under any name is never written through,
+// replaced or removed.
+TEST_F(CatalogFile, TheCopyTouchesNoOtherFile) {
   Write(SpiralText);
-  std::ofstream(files.Temporary, std::ios::binary) << "half a copy";
-  EXPECT_TRUE(Delete(-1).Replaced());
-  EXPECT_EQ(Read(), SpiralText);
-  EXPECT_FALSE(fs::exists(files.Temporary));
+  const fs::path victim = dir / "victim";
+  std::ofstream(victim, std::ios::binary) << "not ours";
+  const std::string ours = FileReplacement::TemporaryName("catalog.dat", ::getpid(), 0);
+  const std::string another = FileReplacement::TemporaryName("catalog.dat", 1, 0);  // init's: a process that is there
+  fs::create_symlink(victim, dir / ours);
+  std::ofstream(dir / another, std::ios::binary) << "another's copy";
+  std::ofstream(dir / "catalog.tmp", std::ios::binary) << "the Windows program's copy";
+  EXPECT_TRUE(Delete(0).Found);
+  EXPECT_EQ(Read(), "");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{another, ours, "catalog.dat", "catalog.tmp", "victim"}));
+  EXPECT_TRUE(fs::is_symlink(dir / ours));
+  std::ifstream in(victim, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours");
 }
 
 // A file edited by hand may end without a line end; the appended record must not run into
@@ -501,10 +534,11 @@ TEST_F(CatalogFile, FailedAppendLeavesNoHalfRecord) {
   rlimit small = old;
   small.rlim_cur = SpiralText.size() + 100;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const bool appended = catalog::AppendRecord(Spiral(), files);
+  const catalog::Status appended = catalog::AppendRecord(Spiral(), files);
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
-  EXPECT_FALSE(appended);
+  EXPECT_EQ(catalog::Message(appended),
+            "'catalog.dat' could not be written: File too large. The catalogue is as it was.");
   EXPECT_EQ(Read(), SpiralText);
 }
 
@@ -528,7 +562,7 @@ TEST_F(CatalogFile, NamesTheReadersCannotCarryAreRefused) {
     ThemeRecord r = Spiral();
     r.Name = c.name;
     EXPECT_FALSE(catalog::AppendRecord(r, files));
-    EXPECT_EQ(Rename(0, c.name).Outcome, catalog::RewriteOutcome::RefusedName);
+    EXPECT_EQ(Rename(0, c.name).status.problem, catalog::Problem::RefusedName);
     EXPECT_EQ(Read(), SpiralText);
   }
   for (const std::string& name :

@@ -1,12 +1,17 @@
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/NumberText.h"
 #include "support/ProgramFixture.h"
 #include "support/SpiralTheme.h"
+#include "support/TemporaryFiles.h"
 #include "themes/Catalog.h"
 
 namespace fs = std::filesystem;
@@ -393,7 +398,7 @@ TEST_F(Dialog, RenameAndDeleteLeaveTheMainWindowAndTheOtherRecordsAlone) {
     EXPECT_EQ(ReadFile("catalog.dat"), catalog::FormatRecord(records[0]) +
                                            (rename ? catalog::FormatRecord(renamed) : "") +
                                            catalog::FormatRecord(records[2]));
-    EXPECT_FALSE(fs::exists("catalog.tmp"));
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     EXPECT_EQ(T().Spectrum.StartAngle, records[2].StartAngle) << "the last angles copied, " << rename;
     EXPECT_EQ(T().Spectrum.EndAngle, records[2].EndAngle) << "the last angles copied, " << rename;
   }
@@ -449,7 +454,7 @@ TEST_F(Dialog, EveryHandlerThatOpensTheCatalogueReportsItMissing) {
     });
     EXPECT_EQ(platform.Messages, std::vector<std::string>{Absent}) << (T().*button)->Name;
     EXPECT_FALSE(fs::exists("catalog.dat")) << (T().*button)->Name;
-    EXPECT_FALSE(fs::exists("catalog.tmp")) << (T().*button)->Name;
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << (T().*button)->Name;
     EXPECT_EQ(View(), before) << (T().*button)->Name;
   }
   // A folder in its place can be neither listed nor appended to.
@@ -464,26 +469,81 @@ TEST_F(Dialog, EveryHandlerThatOpensTheCatalogueReportsItMissing) {
   EXPECT_EQ(platform.Messages, (std::vector<std::string>{Absent, Absent}));
 }
 
-TEST_F(Dialog, ARewriteThatCannotBeWrittenChangesNothing) {
-  const std::vector<ThemeRecord> records = {Numbered("A", 1), Numbered("B", 2)};
-  WriteCatalogue(records);
-  const std::string file = ReadFile("catalog.dat");
-  fs::create_directory("catalog.tmp");  // the copy cannot be made
-  for (bool rename : {true, false}) {
-    platform.Messages.clear();
-    Catalogue([&](TFormThemes& t) {
-      t.ComboBox1->UserSelect(0);
-      t.Edit1->UserSetText("Renamed");
-      (rename ? t.RenameButton : t.DeleteButton)->UserClick();
-      EXPECT_FALSE(t.Visible);
-      EXPECT_EQ(t.ComboBox1->Items, (std::vector<std::string>{"A", "B"}));
-    });
-    ASSERT_EQ(platform.Messages.size(), 1u) << rename;
-    EXPECT_NE(platform.Messages[0], Absent);
-    EXPECT_EQ(ReadFile("catalog.dat"), file) << rename;
-    EXPECT_EQ(T().Spectrum.StartAngle, 0.0f) << "no angles were copied";
+// A full disk, made with a file-size limit so that it fails the same way for every user, root
+// included.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &previous_);
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit small = saved_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
   }
-  EXPECT_TRUE(fs::is_directory("catalog.tmp"));
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    sigaction(SIGXFSZ, &previous_, nullptr);
+  }
+
+ private:
+  struct sigaction previous_ {};
+  rlimit saved_{};
+};
+
+// Every way a save, rename or delete can fail after the catalogue was opened says why in its own
+// words, and leaves the file, the list, the dialog's angles and the main window as they were. A
+// load finds out as well when the record chosen has moved.
+TEST_F(Dialog, AChangeThatCannotBeMadeSaysWhyAndChangesNothing) {
+  const MainView before = Settled();
+  const std::string file = catalog::FormatRecord(Numbered("A", 1)) + catalog::FormatRecord(Numbered("B", 2));
+  const std::string swapped =
+      catalog::FormatRecord(Numbered("B", 2)) + catalog::FormatRecord(Numbered("A", 1));
+  using Button = tk::Button* TFormThemes::*;
+  const std::vector<Button> changes = {&TFormThemes::RenameButton, &TFormThemes::DeleteButton,
+                                       &TFormThemes::SaveButton};
+  std::unique_ptr<FileSizeLimit> limit;
+  const struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // after the list was read, before the button
+    std::string content;              // what the catalogue holds then, and keeps
+    std::string message;
+    std::vector<Button> buttons;
+  } cases[] = {
+      {"read-only", [] { fs::permissions("catalog.dat", fs::perms::owner_read | fs::perms::group_read); },
+       file, "'catalog.dat' is read-only. The catalogue is as it was.", changes},
+      {"disk full", [&] { limit = std::make_unique<FileSizeLimit>(100); }, file,
+       "'catalog.dat' could not be written: File too large. The catalogue is as it was.", changes},
+      {"changed by another copy",
+       [&] { std::ofstream("catalog.dat", std::ios::binary) << swapped; },
+       swapped,
+       "'catalog.dat' has been changed by another copy of the program since its list was read. The catalogue "
+       "is as it was. Open the catalogue again.",
+       {&TFormThemes::RenameButton, &TFormThemes::DeleteButton, &TFormThemes::LoadButton}},
+  };
+  for (const Case& c : cases)
+    for (Button button : c.buttons) {
+      fs::remove("catalog.dat");
+      std::ofstream("catalog.dat", std::ios::binary) << file;
+      platform.Messages.clear();
+      Catalogue([&](TFormThemes& t) {
+        t.ComboBox1->UserSelect(0);
+        t.Edit1->UserSetText("Renamed");
+        c.meanwhile();
+        (t.*button)->UserClick();
+        limit.reset();
+        EXPECT_FALSE(t.Visible);
+        EXPECT_EQ(t.ComboBox1->Items, (std::vector<std::string>{"A", "B"})) << c.what;
+      });
+      const std::string name = (T().*button)->Name;
+      EXPECT_EQ(platform.Messages, std::vector<std::string>{c.message}) << c.what << " " << name;
+      EXPECT_EQ(ReadFile("catalog.dat"), c.content) << c.what << " " << name;
+      EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{}) << c.what << " " << name;
+      EXPECT_EQ(T().Spectrum.StartAngle, 0.0f) << "no angles were copied";
+      EXPECT_EQ(Settled(), before) << c.what << " " << name;
+      fs::permissions("catalog.dat", fs::perms::owner_read | fs::perms::owner_write);
+    }
 }
 
 }  // namespace

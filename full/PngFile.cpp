@@ -1,10 +1,8 @@
-#include "render/PngFile.h"
+#include "full/PngFile.h"
 
 #include <png.h>
 
 #include <stdexcept>
-
-namespace render {
 
 PngFile::~PngFile() { Close(); }
 
@@ -42,6 +40,10 @@ bool PngFile::WriteHeader(int width, int height) {
   png_set_write_fn(png_, this, OnWrite, OnFlush);
   png_set_IHDR(png_, info_, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Rows as they are: a palette's colours are not smooth enough for a predicting filter to pay.
+  // Trying every filter on every row (libpng's default) made files a tenth larger and took
+  // half the time of writing a poster.
+  png_set_filter(png_, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_write_info(png_, info_);
   return true;
 }
@@ -94,4 +96,3 @@ void PngFile::Finish() {
   if (!file_.Commit()) Fail();
 }
 
-}  // namespace render

@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "full/FileReplacement.h"
-#include "render/Picture.h"
+#include "full/PictureBands.h"
+#include "toolkit/FileReplacement.h"
 
 // libpng's two structures, as its header names them.
 struct png_struct_def;
 struct png_info_def;
-
-namespace render {
 
 class PngFile : public RowSink {
  public:
@@ -51,4 +49,3 @@ class PngFile : public RowSink {
   std::vector<unsigned char> row_;
 };
 
-}  // namespace render
