@@ -89,7 +89,8 @@ int RenderCounts(const RenderJob& job, int* counts, const RenderOptions& options
   s.job = job;
   s.counts = counts;
   s.periodicity = options.periodicity;
-  s.terms = detail::PresentTerms(job.coef);
+  s.termsX = detail::CoordinateTerms(job.coef);
+  s.termsY = detail::CoordinateTerms(job.coef + 6);
   s.rowBlocks = (job.BandRows() + detail::TileRows - 1) / detail::TileRows;
   s.tileCount = (job.BandColumns() + detail::TileWidth - 1) / detail::TileWidth * s.rowBlocks;
   for (int i = 0; i < 12; ++i) {

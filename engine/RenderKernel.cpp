@@ -1,5 +1,6 @@
 // The vector kernel of the fast render, compiled once per instruction set (Highway picks the
-// best one the processor has at run time), and within each once per set of present terms.
+// best one the processor has at run time), and within each once per set of present terms
+// and once more for the maps like z^2 + c.
 //
 // Why the counts are exact
 // ------------------------
@@ -9,10 +10,13 @@
 // double: x*x, y*y and x*y of floats are exact in double (48-bit products, no underflow:
 // the smallest is 2^-298), then
 //     a = c0*xx + (c1*yy + (c2*xy + (c3*x + (c4*y + c5))))
-// as up to five multiply-adds, innermost first. A term whose coefficient is zero in both
-// coordinates is left out of the chain (and of the radius below): its products are exact
-// zeros in the reference and in the sum, so leaving it out changes neither the exact value
-// nor any bound below, and the remaining terms meet fewer roundings, not more. Highway's
+// as up to five multiply-adds, innermost first. A term whose coefficient is zero in a
+// coordinate may be left out of that coordinate's chain (and of its radius below): its
+// products are exact zeros in the reference and in the sum, so leaving it out changes
+// neither the exact value nor any bound below, and the remaining terms meet fewer roundings,
+// not more. (Most kernels leave out the terms zero in both coordinates; the kernel of the
+// maps like z^2 + c, squares alone in x and the product alone in y, leaves out each
+// coordinate's own.) Highway's
 // MulAdd is fused with AVX2 and AVX-512 and a rounded multiply then a rounded add on SSE4
 // and the portable targets; the bound below holds either way.
 //
@@ -466,7 +470,8 @@ HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
   w.nextLimit = NextLimit(w);
 }
 
-template <unsigned Terms, bool Periodicity>
+// TermsX and TermsY: the terms worked in each new coordinate.
+template <unsigned TermsX, unsigned TermsY, bool Periodicity>
 HWY_NOINLINE void RunLanes(Worker& w) {
   constexpr int NV = kVectors;
   const D d;
@@ -518,37 +523,53 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       const VD bound = hn::Set(d, kBound);
       // Both new coordinates with their error radii, over the present terms, innermost first.
       VD a = c5, r = k5, b = c11, q = k11;
-      if constexpr ((Terms & TermY) != 0) {
+      if constexpr (((TermsX | TermsY) & TermY) != 0) {
         const VD ay = hn::Abs(y[v]);
-        a = hn::MulAdd(c4, y[v], a);
-        r = hn::MulAdd(k4, ay, r);
-        b = hn::MulAdd(c10, y[v], b);
-        q = hn::MulAdd(k10, ay, q);
+        if constexpr ((TermsX & TermY) != 0) {
+          a = hn::MulAdd(c4, y[v], a);
+          r = hn::MulAdd(k4, ay, r);
+        }
+        if constexpr ((TermsY & TermY) != 0) {
+          b = hn::MulAdd(c10, y[v], b);
+          q = hn::MulAdd(k10, ay, q);
+        }
       }
-      if constexpr ((Terms & TermX) != 0) {
+      if constexpr (((TermsX | TermsY) & TermX) != 0) {
         const VD ax = hn::Abs(x[v]);
-        a = hn::MulAdd(c3, x[v], a);
-        r = hn::MulAdd(k3, ax, r);
-        b = hn::MulAdd(c9, x[v], b);
-        q = hn::MulAdd(k9, ax, q);
+        if constexpr ((TermsX & TermX) != 0) {
+          a = hn::MulAdd(c3, x[v], a);
+          r = hn::MulAdd(k3, ax, r);
+        }
+        if constexpr ((TermsY & TermX) != 0) {
+          b = hn::MulAdd(c9, x[v], b);
+          q = hn::MulAdd(k9, ax, q);
+        }
       }
-      if constexpr ((Terms & TermXY) != 0) {
+      if constexpr (((TermsX | TermsY) & TermXY) != 0) {
         const VD xy = hn::Mul(x[v], y[v]);
         const VD axy = hn::Abs(xy);
-        a = hn::MulAdd(c2, xy, a);
-        r = hn::MulAdd(k2, axy, r);
-        b = hn::MulAdd(c8, xy, b);
-        q = hn::MulAdd(k8, axy, q);
+        if constexpr ((TermsX & TermXY) != 0) {
+          a = hn::MulAdd(c2, xy, a);
+          r = hn::MulAdd(k2, axy, r);
+        }
+        if constexpr ((TermsY & TermXY) != 0) {
+          b = hn::MulAdd(c8, xy, b);
+          q = hn::MulAdd(k8, axy, q);
+        }
       }
-      if constexpr ((Terms & TermYY) != 0) {
+      if constexpr ((TermsX & TermYY) != 0) {
         a = hn::MulAdd(c1, yy[v], a);
         r = hn::MulAdd(k1, yy[v], r);
+      }
+      if constexpr ((TermsY & TermYY) != 0) {
         b = hn::MulAdd(c7, yy[v], b);
         q = hn::MulAdd(k7, yy[v], q);
       }
-      if constexpr ((Terms & TermXX) != 0) {
+      if constexpr ((TermsX & TermXX) != 0) {
         a = hn::MulAdd(c0, xx[v], a);
         r = hn::MulAdd(k0, xx[v], r);
+      }
+      if constexpr ((TermsY & TermXX) != 0) {
         b = hn::MulAdd(c6, xx[v], b);
         q = hn::MulAdd(k6, xx[v], q);
       }
@@ -605,7 +626,7 @@ using RunFn = void (*)(Worker&);
 
 template <bool Periodicity, std::size_t... Terms>
 constexpr std::array<RunFn, sizeof...(Terms)> RunTable(std::index_sequence<Terms...>) {
-  return {{&RunLanes<static_cast<unsigned>(Terms), Periodicity>...}};
+  return {{&RunLanes<static_cast<unsigned>(Terms), static_cast<unsigned>(Terms), Periodicity>...}};
 }
 
 constexpr std::array<RunFn, EveryTerm + 1> kRunPlain = RunTable<false>(std::make_index_sequence<EveryTerm + 1>());
@@ -630,7 +651,15 @@ void RunLanesHere(RenderShared& s, WorkerTally& tally) {
   for (int v = 0; v < kVectors; ++v)
     if (empty[v]) Mirror(w, v, empty[v]);
   w.nextLimit = NextLimit(w);
-  (s.periodicity ? kRunCycles : kRunPlain)[s.terms & EveryTerm](w);
+  // Maps of the kind z^2 + c (the start map among them) have only squares in the new x and
+  // only the product in the new y: their own kernel works just those. Any other map works the
+  // terms present in either coordinate in both.
+  constexpr unsigned kSquares = TermXX | TermYY;
+  const unsigned terms = (s.termsX | s.termsY) & EveryTerm;
+  if (s.termsX != 0 && (s.termsX & ~kSquares) == 0 && s.termsY == TermXY)
+    (s.periodicity ? &RunLanes<kSquares, TermXY, true> : &RunLanes<kSquares, TermXY, false>)(w);
+  else
+    (s.periodicity ? kRunCycles : kRunPlain)[terms](w);
   const int largest = static_cast<int>(hn::GetLane(hn::MaxOfLanes(d, hn::Load(d, w.largest))));
   if (largest > tally.largest) tally.largest = largest;
   alignas(64) double steps[kMaxLanes];

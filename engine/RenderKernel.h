@@ -22,16 +22,17 @@ inline constexpr int TileRows = 8;
 // many entries, so a whole vector can be loaded from any column of it.
 inline constexpr int MaxVectorLanes = 8;
 
-// The terms of the map, one bit each. A term whose two coefficients are both zero adds
-// nothing to either coordinate, and the vector kernel leaves it out (the constant term
-// costs nothing and is always in).
+// The terms of the map, one bit each. A term whose coefficient is zero adds nothing to its
+// coordinate, and the vector kernel leaves it out where it can (the constant term costs
+// nothing and is always in).
 enum Term : unsigned { TermXX = 1, TermYY = 2, TermXY = 4, TermX = 8, TermY = 16 };
 inline constexpr unsigned EveryTerm = 31;
 
-inline unsigned PresentTerms(const float (&coef)[12]) {
+// The terms of one coordinate: c points at its six coefficients.
+inline unsigned CoordinateTerms(const float* c) {
   unsigned terms = 0;
   for (int i = 0; i < 5; ++i)
-    if (coef[i] != 0 || coef[i + 6] != 0) terms |= 1u << i;
+    if (c[i] != 0) terms |= 1u << i;
   return terms;
 }
 
@@ -39,7 +40,7 @@ struct RenderShared {
   RenderJob job;
   int* counts = nullptr;
   bool periodicity = false;
-  unsigned terms = EveryTerm;
+  unsigned termsX = EveryTerm, termsY = EveryTerm;  // the terms of each new coordinate
   std::int64_t rowBlocks = 0;  // blocks down one column of blocks
   std::int64_t tileCount = 0;  // blocks in the picture (or band)
   std::atomic<std::int64_t> nextTile{0};

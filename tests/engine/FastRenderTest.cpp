@@ -173,6 +173,33 @@ TEST(FastRender, EverySetOfPresentTermsMatchesTheReference) {
   }
 }
 
+// Maps with only squares in the new x and only the product in the new y (z^2 + c and its
+// kin, the start map among them) have a kernel of their own that works each coordinate's
+// terms alone: x^2, y^2 or both in x, with zero coefficients of either sign elsewhere and
+// with or without constants, every instruction set, periodicity on and off.
+TEST(FastRender, MapsOfSquaresInXAndTheProductInYMatchTheReference) {
+  std::mt19937 rng(4421);
+  auto uniform = [&](double lo, double hi) { return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(rng)); };
+  const std::vector<Config> configs = Configs();
+  const int sizes[][2] = {{41, 29}, {131, 5}};
+  for (int squares = 1; squares <= 3; ++squares)
+    for (std::size_t c = 0; c < configs.size(); ++c) {
+      float coef[12] = {};
+      for (int i : {2, 3, 4, 6, 7, 9, 10}) coef[i] = (i + c) % 2 ? -0.0f : 0.0f;
+      coef[0] = squares & 1 ? uniform(0.5, 1.5) : 0.0f;
+      coef[1] = squares & 2 ? -uniform(0.5, 1.5) : -0.0f;
+      coef[8] = uniform(1.5, 2.5);
+      coef[5] = c % 3 ? uniform(-0.8, 0.4) : 0.0f;
+      coef[11] = c % 4 ? uniform(-0.7, 0.7) : -0.0f;
+      const auto& wh = sizes[c % 2];
+      const int maxIter = 30 + static_cast<int>(c * 53 % 300);
+      const float scale = c % 2 ? 3.0f : static_cast<float>(std::pow(10.0, uniform(-2, 0.5)));
+      ASSERT_TRUE(SameAsReference(Job(coef, wh[0], wh[1], maxIter, scale, uniform(-1, 0.5), uniform(-0.6, 0.6)),
+                                  configs[c]))
+          << "squares " << squares;
+    }
+}
+
 // Short orbits, the many refills they take, and pictures that end in the middle of a block
 // of rows and columns: the start map and a map with every term, full views.
 TEST(FastRender, ShortOrbitsAcrossBlocksOfRowsAndColumns) {
