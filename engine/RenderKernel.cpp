@@ -470,6 +470,16 @@ HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
   w.nextLimit = NextLimit(w);
 }
 
+// The lanes of a vector whose step was decided: a mask register with AVX-512, Highway's
+// mask elsewhere.
+#if HWY_TARGET <= HWY_AVX3
+using Decided = __mmask8;
+Bits DecidedBits(Decided m) { return m; }
+#else
+using Decided = hn::Mask<DF>;
+Bits DecidedBits(Decided m) { return BitsOf(DF(), m); }
+#endif
+
 // TermsX and TermsY: the terms worked in each new coordinate.
 template <unsigned TermsX, unsigned TermsY, bool Periodicity>
 HWY_NOINLINE void RunLanes(Worker& w) {
@@ -505,8 +515,9 @@ HWY_NOINLINE void RunLanes(Worker& w) {
   for (int v = 0; v < NV; ++v) load(v);
 
   for (std::int64_t t = 1;; ++t) {
-    hn::Mask<DF> certain[NV];
-    bool attention = false;
+    Decided certain[NV];
+    Bits going = AllLanes();  // decided and not stopped in every vector (AVX-512)
+    bool attention = false;   // some lane undecided or stopped (other targets)
 #pragma GCC unroll 4
     for (int v = 0; v < NV; ++v) {
       // The state before the step, for a step the scalar code has to redo.
@@ -576,21 +587,40 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       // The floats each end of the two intervals rounds to; decided where they agree.
       const auto alo = hn::DemoteTo(df, hn::Sub(a, r)), ahi = hn::DemoteTo(df, hn::Add(a, r));
       const auto blo = hn::DemoteTo(df, hn::Sub(b, q)), bhi = hn::DemoteTo(df, hn::Add(b, q));
-      certain[v] = hn::And(hn::Eq(alo, ahi), hn::Eq(blo, bhi));
       x[v] = hn::PromoteTo(d, alo);
       y[v] = hn::PromoteTo(d, blo);
       xx[v] = hn::Mul(x[v], x[v]);
       yy[v] = hn::Mul(y[v], y[v]);
-      auto stop = hn::Ge(hn::Add(xx[v], yy[v]), bound);
+      const VD r2 = hn::Add(xx[v], yy[v]);
+#if HWY_TARGET <= HWY_AVX3
+      // Each compare takes the lanes that passed the one before as its write mask, so
+      // "decided and not stopped" costs no mask instruction of its own, and the vectors'
+      // masks are joined into one test of the step.
+      const __mmask8 decided = _mm256_mask_cmp_ps_mask(_mm256_cmp_ps_mask(alo.raw, ahi.raw, _CMP_EQ_OQ), blo.raw,
+                                                       bhi.raw, _CMP_EQ_OQ);
+      __mmask8 on = _mm512_mask_cmp_pd_mask(decided, r2.raw, bound.raw, _CMP_LT_OQ);
+      if constexpr (Periodicity) {
+        const __mmask8 met =
+            _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(x[v].raw, sx[v].raw, _CMP_EQ_OQ), y[v].raw, sy[v].raw, _CMP_EQ_OQ);
+        on = _kandn_mask8(met, on);
+      }
+      certain[v] = decided;
+      going = v == 0 ? on : _kand_mask8(static_cast<__mmask8>(going), on);
+#else
+      const auto decided = hn::And(hn::Eq(alo, ahi), hn::Eq(blo, bhi));
+      auto stop = hn::Ge(r2, bound);
       if constexpr (Periodicity) stop = hn::Or(stop, hn::And(hn::Eq(x[v], sx[v]), hn::Eq(y[v], sy[v])));
-      attention |= !hn::AllTrue(df, certain[v]) | !hn::AllFalse(d, stop);
+      certain[v] = decided;
+      attention |= !hn::AllTrue(df, decided) | !hn::AllFalse(d, stop);
+#endif
       // In memory too, at no cost to the arithmetic: should a lane need attention, the state
       // need not be kept in registers past the test.
       store(v);
     }
+    attention |= going != AllLanes();
     if (HWY_UNLIKELY(attention)) {
 #pragma GCC unroll 4
-      for (int v = 0; v < NV; ++v) w.lanes[v].undecided = BitsOf(df, hn::Not(certain[v])) & AllLanes();
+      for (int v = 0; v < NV; ++v) w.lanes[v].undecided = ~DecidedBits(certain[v]) & AllLanes();
       Attend(w, t);
 #pragma GCC unroll 4
       for (int v = 0; v < NV; ++v) load(v);
