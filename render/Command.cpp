@@ -290,6 +290,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     out << HelpText();
     return ExitDone;
   }
+  if (request->version) {
+    out << "quadrivia-render " << QUADRIVIA_VERSION << '\n';
+    return ExitDone;
+  }
   try {
     Run(*request, out, err, progress);
   } catch (const std::bad_alloc&) {

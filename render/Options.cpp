@@ -381,7 +381,7 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
   const std::map<std::string, bool*> flags = {
       {"--all", &r.all},       {"--list", &r.list},
       {"--keep-aspect", &r.keepAspect},  {"--quiet", &r.quiet},
-      {"--help", &r.help},     {"--loop", &r.loop},
+      {"--help", &r.help},     {"--version", &r.version}, {"--loop", &r.loop},
       {"--skip-existing", &r.skipExisting}, {"--stitch", &r.stitch}};
   const std::map<std::string, std::string> shortNames = {{"-o", "--output"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
@@ -417,7 +417,7 @@ std::optional<Request> ParseArguments(const std::vector<std::string>& args, std:
     }
     if (!v->second(*value)) return fail(why);
   }
-  if (r.help) return r;
+  if (r.help || r.version) return r;
 
   if (!r.catalogue.empty() && r.theme.empty() && !r.all && !r.list)
     return fail("--catalog wants --theme, --all or --list with it");
@@ -563,6 +563,7 @@ Many machines (the same command line in every task of a job array):
 Other:
   -q, --quiet           no progress bar, no notes and no list of the files written
   -h, --help            this text
+  --version             the version
 
 A progress bar goes to standard error while a render takes long, only when that is a
 terminal; for a video it tells the frames done, the frames per second and the time left.

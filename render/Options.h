@@ -48,6 +48,7 @@ struct PictureChanges {
 
 struct Request {
   bool help = false;
+  bool version = false;
   bool list = false;  // print the catalogue's themes and stop
   std::string catalogue;
   std::string theme;  // a name, or a position counted from 1

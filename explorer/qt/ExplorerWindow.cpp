@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -43,6 +44,11 @@
 namespace explorerqt {
 
 namespace {
+
+// Each picture asked for and each finished one shown, by serial number: off unless switched on
+// (QT_LOGGING_RULES="quadrivia.explorer.frames.debug=true"), for whoever must know when the
+// picture on the screen is the finished one of the latest view (the real-window check).
+Q_LOGGING_CATEGORY(frameLog, "quadrivia.explorer.frames", QtWarningMsg)
 
 // The speed slider: ticks a second on a logarithmic scale, 1 to 1000.
 int SliderOf(double speed) { return static_cast<int>(std::lround(std::log10(speed) * 100)); }
@@ -446,7 +452,8 @@ void ExplorerWindow::Changed(bool interactive) {
 
 void ExplorerWindow::AskFrame(bool interactive) {
   const QSize size = view_->DeviceSize();
-  renderer_->Ask(model_.State(), size.width(), size.height(), interactive);
+  const std::uint64_t serial = renderer_->Ask(model_.State(), size.width(), size.height(), interactive);
+  qCDebug(frameLog, "asked %llu", static_cast<unsigned long long>(serial));
 }
 
 void ExplorerWindow::OnFrame(std::shared_ptr<const explorer::Frame> frame) {
@@ -454,6 +461,7 @@ void ExplorerWindow::OnFrame(std::shared_ptr<const explorer::Frame> frame) {
   shownSerial_ = frame->serial;
   view_->ShowFrame(frame);
   if (frame->preview) return;
+  qCDebug(frameLog, "shown %llu", static_cast<unsigned long long>(frame->serial));
   colours_->ShowPalette(frame->state, frame->realColors);
   // Frames shown a second, counted over each second.
   ++framesThisSecond_;

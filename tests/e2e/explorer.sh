@@ -37,11 +37,20 @@ fills_screen() {
   [ "$X,$Y ${WIDTH}x$HEIGHT $LEFT,$RIGHT,$TOP,$BOTTOM" = "0,0 ${screen_width}x$screen_height 0,0,0,0" ]
 }
 windowed() { geometry "$main"; [ "$WIDTH" -lt "$screen_width" ]; }
-# The picture settled: the screen the same at two looks, and not all of one colour.
-settled() { screen_still && [ "$(import -window root miff:- | convert - -format %k info:)" -gt 1 ]; }
+# The picture settled: the finished picture of the latest view asked for is shown (the program
+# logs both by serial number), the screen is the same at two looks, and not all of one colour.
+# Until then the screen may hold still on the last picture moved into place, or on a coarse
+# preview, for as long as the picture takes: seconds in a sanitizer build.
+finished() {
+  local asked shown
+  asked=$(sed -n 's/.*asked \([0-9]*\)$/\1/p' frames.log | tail -n 1)
+  shown=$(sed -n 's/.*shown \([0-9]*\)$/\1/p' frames.log | tail -n 1)
+  [ -n "$asked" ] && [ "$asked" = "$shown" ]
+}
+settled() { finished && screen_still && [ "$(import -window root miff:- | convert - -format %k info:)" -gt 1 ]; }
 
 step "starting with the theme Spiral of catalog.dat"
-"$program" catalog.dat --theme Spiral &
+QT_LOGGING_RULES="quadrivia.explorer.frames.debug=true" "$program" catalog.dat --theme Spiral 2> >(tee frames.log >&2) &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT
 wait_for 30 "the explorer's window did not appear with the theme's name" explorer_shown

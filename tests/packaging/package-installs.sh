@@ -47,7 +47,9 @@ for f in bin/quadrivia bin/quadrivia-render bin/quadrivia-explorer libexec/quadr
          share/man/man1/quadrivia-render.1.gz; do
   [ -e "$usr/$f" ] || fail "the package lacks /usr/$f"
 done
-[ -x "$usr/bin/quadrivia-render" ] || fail "quadrivia-render is not executable"
+for f in bin/quadrivia-render share/quadrivia/slurm/quadrivia-farm share/quadrivia/slurm/quadrivia-render.sbatch; do
+  [ -x "$usr/$f" ] || fail "/usr/$f is not in the package as a program"
+done
 for entry in quadrivia quadrivia-explorer; do
   desktop-file-validate "$usr/share/applications/$entry.desktop" || fail "the desktop entry $entry does not validate"
 done

@@ -177,6 +177,10 @@ TEST_F(Command, HelpListAndWrittenFilesGoToStandardOutput) {
                            "--full-range on|off", "--direct FACTOR", "--keep-aspect", "Exit status", "Examples:"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   EXPECT_EQ(RunCommandLine({"-h", "--bogus-after-help-is-still-an-error"}).code, render::ExitUsage);
+  const Outcome version = RunCommandLine({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out.rfind("quadrivia-render ", 0), 0u) << version.out;
+  EXPECT_EQ(version.out.find('\n'), version.out.size() - 1) << version.out;
 
   const Outcome list = RunCommandLine({"--catalog", "two.dat", "--list"});
   EXPECT_EQ(list.code, 0);

@@ -113,7 +113,7 @@ TEST_F(Files, TemporaryFileNamesCarryTheirMachineAndProcess) {
   const std::string here = host.substr(0, host.rfind('-'));
   EXPECT_EQ(FileReplacement::OwnerOf(FileReplacement::TemporaryName("catalog.dat", 1234, 0)), 1234);
   EXPECT_EQ(FileReplacement::OwnerOf(".a.b.c." + here + "-99.12.tmp"), 99);
-  for (const std::string other :
+  for (const std::string& other :
        {std::string("catalog.tmp"), std::string(".catalog.dat.tmp"), ".catalog.dat." + here + "-x.0.tmp",
         "." + here + "-5.0.tmp", ".a." + here + "-5.tmp", "a." + here + "-5.0.tmp", ".a." + here + "-5.0.tmpx",
         ".a." + here + "-12345678901.0.tmp", std::string(".catalog.dat.1234.0.tmp"),
