@@ -32,11 +32,7 @@ struct Command : Folder {
 
 TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
   const int usage = render::ExitUsage, failed = render::ExitFailed;
-  struct Case {
-    std::vector<std::string> args;
-    int code;
-    std::string message;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"--bogus"}, usage, "unknown option '--bogus'"},
       {{"-x"}, usage, "unknown option '-x'"},
       {{"picture.png"}, usage, "unexpected argument 'picture.png'"},
@@ -150,18 +146,9 @@ TEST_F(Command, EveryErrorIsOneLineWithItsExitStatusAndWritesNothing) {
       {{"-o", "taken.png"}, failed, "cannot write \"taken.png\": Is a directory"},
   };
   const std::vector<std::string> before = Entries();
-  for (auto& c : cases) {
-    std::vector<std::string> args = {"--size", "8x6"};  // small, where a picture is made
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome o = RunCommandLine(args);
-    std::string line;
-    for (const auto& a : c.args) line += a + " ";
-    EXPECT_EQ(o.code, c.code) << line;
-    EXPECT_EQ(o.err.rfind("quadrivia-render: ", 0), 0u) << line << o.err;
-    EXPECT_NE(o.err.find(c.message), std::string::npos) << line << "\n" << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << line << o.err;
+  for (const Refusal& c : cases) {
+    const auto [o, line] = ExpectRefused(c);
     EXPECT_EQ(o.err.find("(see --help)") != std::string::npos, c.code == usage) << line << o.err;
-    EXPECT_EQ(o.out, "") << line;
     EXPECT_EQ(Entries(), before) << line;  // no file, no temporary file left behind
     EXPECT_TRUE(fs::is_empty("taken.png")) << line;
   }

@@ -6,11 +6,13 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "full/Bitmap.h"
@@ -34,6 +36,30 @@ inline Outcome RunCommandLine(const std::vector<std::string>& args) {
   o.out = out.str();
   o.err = err.str();
   return o;
+}
+
+// A command line that is refused: its exit status and a part of its message.
+struct Refusal {
+  std::vector<std::string> args;
+  int code;
+  std::string message;
+};
+
+// Runs `c.args` after a small picture size and checks the refusal: its exit status, one line on
+// standard error that names the program and says the message, nothing on standard output.
+// Returns the outcome and its command line, for the caller's own checks.
+inline std::pair<Outcome, std::string> ExpectRefused(const Refusal& c) {
+  std::vector<std::string> args = {"--size", "8x6"};  // small, where a picture is made
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const Outcome o = RunCommandLine(args);
+  std::string line;
+  for (const auto& a : c.args) line += a + " ";
+  EXPECT_EQ(o.code, c.code) << line;
+  EXPECT_EQ(o.err.rfind("quadrivia-render: ", 0), 0u) << line << o.err;
+  EXPECT_NE(o.err.find(c.message), std::string::npos) << line << "\n" << o.err;
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << line << o.err;
+  EXPECT_EQ(o.out, "") << line;
+  return {o, line};
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) {

@@ -183,11 +183,7 @@ TEST_F(Video, OddSidesAreRoundedUpForYuv420AndSaidSo) {
 TEST_F(Video, EveryErrorIsOneLineWithItsExitStatusAndLeavesNoFile) {
   const int usage = render::ExitUsage, failed = render::ExitFailed;
   fs::create_directory("taken.mkv");
-  struct Case {
-    std::vector<std::string> args;
-    int code;
-    std::string message;
-  } cases[] = {
+  const Refusal cases[] = {
       {{"--video", "zoom.avi", "--frames", "2"}, usage, "the video 'zoom.avi' must end in .mp4, .webm, .mkv or .gif"},
       {{"--video", "zoom"}, usage, "the video 'zoom' must end in"},
       {{"--video", "zoom.mp4"}, usage, "--video wants --frames N, or --loop"},
@@ -221,17 +217,8 @@ TEST_F(Video, EveryErrorIsOneLineWithItsExitStatusAndLeavesNoFile) {
        "theme position 9 is out of range"},
   };
   const std::vector<std::string> before = Entries();
-  for (const Case& c : cases) {
-    std::vector<std::string> args = {"--size", "8x6"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const Outcome o = Run(args);
-    std::string line;
-    for (const auto& a : c.args) line += a + " ";
-    EXPECT_EQ(o.code, c.code) << line;
-    EXPECT_EQ(o.err.rfind("quadrivia-render: ", 0), 0u) << line << o.err;
-    EXPECT_NE(o.err.find(c.message), std::string::npos) << line << "\n" << o.err;
-    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << line << o.err;
-    EXPECT_EQ(o.out, "") << line;
+  for (const Refusal& c : cases) {
+    const auto [o, line] = ExpectRefused(c);
     EXPECT_EQ(Entries(), before) << line;
   }
 }
