@@ -21,6 +21,9 @@ if(QUADRIVIA_FUZZ)
   endif()
   # Coverage for every library the fuzzers link; only the fuzzers themselves link libFuzzer's main.
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # The fuzzers feed the program's inputs, not its vector kernels (the tests check those on every
+  # instruction set): one instruction set compiles in a fraction of the time.
+  add_compile_definitions(HWY_COMPILE_ONLY_STATIC)
 endif()
 
 if(QUADRIVIA_SANITIZE OR QUADRIVIA_FUZZ)
