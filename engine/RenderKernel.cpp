@@ -449,8 +449,12 @@ std::int64_t NextLimit(const Worker& w) {
   VD first = hn::Set(d, std::numeric_limits<double>::infinity());
   for (int v = 0; v < kVectors; ++v) first = hn::Min(first, hn::Load(d, w.lanes[v].start));
   const double start = hn::GetLane(hn::MinOfLanes(d, first));
-  return start == std::numeric_limits<double>::infinity() ? std::numeric_limits<std::int64_t>::max()
-                                                          : static_cast<std::int64_t>(start) + w.s.job.maxIter;
+  // Empty lanes start at infinity, but Highway's portable targets begin the reduction at the
+  // largest finite double, which a vector of empty lanes then gives: any start above every step
+  // number means no lane is live (and converting it would overflow).
+  constexpr double kBeyondEveryStep = 9.0e18;  // below 2^63
+  return start < kBeyondEveryStep ? static_cast<std::int64_t>(start) + w.s.job.maxIter
+                                  : std::numeric_limits<std::int64_t>::max();
 }
 
 // Every vector in memory after step t: the pixels that have run maxIter steps end with the
