@@ -97,6 +97,8 @@ int RenderCounts(const RenderJob& job, int* counts, const RenderOptions& options
     s.coef[i] = job.coef[i];
     s.radius[i] = RadiusFactor * std::fabs(s.coef[i]);  // exact: a power of two, no underflow
   }
+  s.xOnBits = s.radius[5] >= 0x1p-126;
+  s.yOnBits = s.radius[11] >= 0x1p-126;
   // The certified step needs finite coefficients; a map with an infinity or NaN in it is
   // worked in scalar code (its orbits turn NaN or escape within a step or two).
   run.simd = options.simd && AllFinite(job.coef);

@@ -40,7 +40,10 @@
 //         R = k0*xx + (k1*yy + (k2*|xy| + (k3*|x| + (k4*|y| + k5)))),  k_i = K*|c_i|,
 //     K = 2^-49 (a power of two: k_i is exact and not subnormal). k3*|x| and k4*|y| are
 //     exact, the other products round when not fused; no term meets more than five
-//     roundings, each downward by at most a factor 1/(1+u), so R >= K T/(1+u)^5. (A
+//     roundings, each downward by at most a factor 1/(1+u), so R >= K T/(1+u)^5. Where
+//     the new x has x^2 and y^2 alone with |c0| = |c1| (z^2 + c), its radius is
+//     k0*(xx + yy) + k5, the sum being the escape test's: one rounding more for the
+//     squares, three in all, the same bound. (A
 //     cheaper S >= T such as (max(|c0|,|c1|) + |c2|/2)(x^2+y^2) + ... is far too wide where
 //     one coordinate is near 0: |xy| << x^2+y^2, and orbits settling on the real axis fell
 //     back at one step in twenty. One radius for both coordinates, from the larger of each
@@ -69,6 +72,30 @@
 //     to the scalar code whole, and a step redone in scalar code from a finite state with
 //     finite coefficients is never NaN either (every product and sum is finite in extended
 //     precision, below 2^400, and rounds to a float or to an infinity).
+//  7. Rounding on the bits. Where a coordinate's constant c has K|c| >= 2^-126 (any constant
+//     of magnitude 2^-77 or more), its ends need no conversion: an end's bits as an integer
+//     plus 2^28, with the low 29 bits cleared, are the bits of the double of 24 significant
+//     bits nearest the end (a halfway case going away from zero; a carry into the exponent
+//     is the next binade up, as it should be). The ends are decided when those bits are
+//     equal, and the lower end's, taken as a double, are the new state. Sound because
+//     - the reference's value lies strictly inside (lo, hi): T >= |c| > 0, and by 1, 2 and 4
+//       s_ref >= a - (gamma_5(u) + gamma_6(v)) T > a - 11.1u T, while lo <= a - R + u(|a| +
+//       R) < a - 14.9u T (R >= 16u T/(1+u)^5); the same above. Two ends that round to the
+//       same x lie in the closed interval between the halfway points around x, so every value
+//       strictly between them lies in the open one and rounds to x whatever the rule for
+//       halfway cases, the reference's round-to-even included.
+//     - the ends are far from the subnormal floats, where 24 bits would be too many: R >=
+//       K|c| >= 2^-126 (the radius only adds non-negative terms to K|c|), and hi - lo >=
+//       2R - u(|a - R| + |a + R|) > R (u|a| < R/15 by the same bounds), so ends that share
+//       their rounding lie in a binade whose gap between floats is above 2^-126: at 2^-103
+//       or more, where floats have their 24 bits.
+//     - ends of opposite signs, or a zero with either sign, never share their bits (the sign
+//       bit, and R > 0 keeps them apart): undecided. So a decided state is never a zero.
+//     - beyond the largest float the bits are those of a finite double of 2^128 or more
+//       where the reference has an infinity: the point escapes at the test that follows
+//       either way, with the same count (as in 6).
+//     It costs integer adds, ands and one compare where 5 takes two conversions to float
+//     and one back (two micro-operations each on the AVX targets).
 //
 // The escape test. The reference computes X = x*x + y*y of the stored floats in extended
 // precision: both squares are exact (48 bits) and the sum rounds once, then X > 1e6. In
@@ -81,10 +108,12 @@
 // e == 1e6 is decided by the scalar Escaped.
 //
 // The limit. Each lane notes the step at which its pixel started; the thread counts its
-// steps in a plain integer and stops at the first step at which some lane has run maxIter
-// steps, after that step's escape test (an escape at the last step still counts maxIter-1),
-// so the vector loop carries no per-lane step counter. Steps, ages and counts are whole
-// numbers held in doubles, exact far beyond any picture's steps (2^53).
+// steps in a plain integer, so the vector loop carries no per-lane step counter. A pixel
+// that has run maxIter steps without escaping (an escape at the last step still counts
+// maxIter-1) has the count maxIter whatever its orbit does after, so its lane may run on a
+// few steps until it can end with others (see LimitReached); what it does past its limit is
+// never counted. Steps, ages and counts are whole numbers held in doubles, exact far beyond
+// any picture's steps (2^53).
 //
 // Periodicity (optional, exact): the float state fixes the rest of the orbit, so when the
 // state after step k equals a state already met, the orbit cycles through states that have
@@ -118,6 +147,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "engine/RenderKernel.h"
@@ -166,8 +196,9 @@ struct Worker {
   PixelFeed feed;
   bool feedDry = false;
   int live = 0;  // lanes holding a pixel, in all vectors
-  // The first step at which some lane may reach the limit (never later than that).
+  // The step by which the lanes that have reached their limit must end (see LimitReached).
   std::int64_t nextLimit = 0;
+  bool limitEnded = false;  // some lane ended past its limit in this pass (Attend)
   Lanes lanes[kVectors];
   // Per lane: the largest escaping count and the steps of the ended pixels, summed up at the
   // end of the run.
@@ -379,6 +410,24 @@ void Count(Worker& w, Lanes& l, Bits done, VD count, VD age, hn::Mask<D> escaped
   w.live -= std::popcount(done);
 }
 
+// Steps a lane may run past its limit, waiting for the end of another lane's pixel to end it
+// with (one pass over the vectors for both): at most an eighth of the limit, at most 16.
+std::int64_t LimitSlack(int maxIter) { return std::min(maxIter / 8, 16); }
+
+std::int64_t NextLimit(const Worker& w) {
+  const D d;
+  VD first = hn::Set(d, std::numeric_limits<double>::infinity());
+  for (int v = 0; v < kVectors; ++v) first = hn::Min(first, hn::Load(d, w.lanes[v].start));
+  const double start = hn::GetLane(hn::MinOfLanes(d, first));
+  // Empty lanes start at infinity, but Highway's portable targets begin the reduction at the
+  // largest finite double, which a vector of empty lanes then gives: any start above every step
+  // number means no lane is live (and converting it would overflow).
+  constexpr double kBeyondEveryStep = 9.0e18;  // below 2^63
+  const int maxIter = w.s.job.maxIter;
+  return start < kBeyondEveryStep ? static_cast<std::int64_t>(start) + maxIter + LimitSlack(maxIter)
+                                  : std::numeric_limits<std::int64_t>::max();
+}
+
 // Vector v after step t, in memory with the state before the step in ox, oy: the lanes of
 // `undecided` are stepped again in extended precision, then every lane that escaped or met
 // its kept state ends, and its lane takes the next pixel. Returns the lanes left without a
@@ -416,16 +465,20 @@ HWY_INLINE Bits AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
   const Bits cycle =
       periodicity ? BitsOf(d, hn::And(hn::Eq(x, hn::Load(d, l.sx)), hn::Eq(y, hn::Load(d, l.sy)))) : 0;
   const Bits stopped = escaped | edge | cycle;
-  const Bits done = (escaped | cycle) & l.live;
+  // The lanes past their limit end here too (see LimitReached).
+  const VD start = hn::Load(d, l.start);
+  const VD age = hn::Sub(now, start);
+  const auto young = hn::Le(age, limit);
+  const Bits done = (escaped | cycle | ~BitsOf(d, young)) & l.live;
   Bits empty = 0;
   if (done != 0) {
-    stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped));
-    const VD start = hn::Load(d, l.start);
-    const VD age = hn::Sub(now, start);
-    const auto escapedMask = MaskOf(escaped);
-    const VD count = hn::IfThenElse(escapedMask, hn::Sub(age, hn::Set(d, 1.0)), limit);
-    Count(w, l, done, count, age, escapedMask);
+    stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped & BitsOf(d, young)));
+    // Escaped within the limit: the step before; else the limit.
+    const auto counted = hn::And(MaskOf(escaped), young);
+    const VD count = hn::IfThenElse(counted, hn::Sub(age, hn::Set(d, 1.0)), limit);
+    Count(w, l, done, count, hn::Min(age, limit), counted);
     empty = Refill(w, l, done, t);
+    w.limitEnded |= (done & ~BitsOf(d, young)) != 0;
   }
   // And the empty lanes whose borrowed orbit stopped borrow another.
   return empty | (stopped & ~l.live & all);
@@ -439,33 +492,26 @@ HWY_NOINLINE void Attend(Worker& w, std::int64_t t) {
   const D d;
   const VD now = hn::Set(d, static_cast<double>(t)), limit = hn::Set(d, w.s.job.maxIter);
   Bits empty[kVectors];
+  w.limitEnded = false;
   for (int v = 0; v < kVectors; ++v) empty[v] = AttendTo(w, v, t, now, limit);
   for (int v = 0; v < kVectors; ++v)
     if (HWY_UNLIKELY(empty[v] != 0)) Mirror(w, v, empty[v]);
+  if (w.limitEnded) w.nextLimit = NextLimit(w);
 }
 
-std::int64_t NextLimit(const Worker& w) {
-  const D d;
-  VD first = hn::Set(d, std::numeric_limits<double>::infinity());
-  for (int v = 0; v < kVectors; ++v) first = hn::Min(first, hn::Load(d, w.lanes[v].start));
-  const double start = hn::GetLane(hn::MinOfLanes(d, first));
-  // Empty lanes start at infinity, but Highway's portable targets begin the reduction at the
-  // largest finite double, which a vector of empty lanes then gives: any start above every step
-  // number means no lane is live (and converting it would overflow).
-  constexpr double kBeyondEveryStep = 9.0e18;  // below 2^63
-  return start < kBeyondEveryStep ? static_cast<std::int64_t>(start) + w.s.job.maxIter
-                                  : std::numeric_limits<std::int64_t>::max();
-}
-
-// Every vector in memory after step t: the pixels that have run maxIter steps end with the
-// limit and their lanes take the next pixels.
+// Every vector in memory after step t: the pixels that have run maxIter steps or more end
+// with the limit and their lanes take the next pixels. A pixel that has run its maxIter
+// steps without escaping has its count, maxIter, whatever its orbit does after; so a lane
+// runs on past its limit, up to LimitSlack steps, and most often ends when another lane's
+// pixel escapes (AttendTo), in the same pass over the vectors. Steps past the limit are
+// never counted: not as an escape, nor in the tallies.
 HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
   const D d;
   const int maxIter = w.s.job.maxIter;
   const VD started = hn::Set(d, static_cast<double>(t - maxIter));
   for (int v = 0; v < kVectors; ++v) {
     Lanes& l = w.lanes[v];
-    const Bits done = BitsOf(d, hn::Eq(hn::Load(d, l.start), started)) & l.live;
+    const Bits done = BitsOf(d, hn::Le(hn::Load(d, l.start), started)) & l.live;
     if (done == 0) continue;
     Count(w, l, done, hn::Set(d, maxIter), hn::Set(d, maxIter), hn::FirstN(d, 0));
     const Bits empty = Refill(w, l, done, t);
@@ -475,34 +521,86 @@ HWY_NOINLINE void LimitReached(Worker& w, std::int64_t t) {
 }
 
 // The lanes of a vector whose step was decided: a mask register with AVX-512, Highway's
-// mask elsewhere.
+// mask elsewhere (of doubles where the coordinates are rounded on their bits, of floats
+// where converted).
 #if HWY_TARGET <= HWY_AVX3
+template <bool OnBits>
 using Decided = __mmask8;
-Bits DecidedBits(Decided m) { return m; }
+HWY_INLINE Bits DecidedBits(__mmask8 m) { return m; }
 #else
-using Decided = hn::Mask<DF>;
-Bits DecidedBits(Decided m) { return BitsOf(DF(), m); }
+template <bool OnBits>
+using Decided = std::conditional_t<OnBits, hn::Mask<D>, hn::Mask<DF>>;
+HWY_INLINE Bits DecidedBits(hn::Mask<D> m) { return BitsOf(D(), m); }
+HWY_INLINE Bits DecidedBits(hn::Mask<DF> m) { return BitsOf(DF(), m); }
+// Whether every lane of a vector was decided.
+HWY_INLINE bool AllDecided(hn::Mask<D> m) { return hn::AllTrue(D(), m); }
+HWY_INLINE bool AllDecided(hn::Mask<DF> m) { return hn::AllTrue(DF(), m); }
 #endif
 
-// TermsX and TermsY: the terms worked in each new coordinate.
-template <unsigned TermsX, unsigned TermsY, bool Periodicity>
+// One new coordinate rounded to float: its value (the float as a double) and whether the
+// two ends of its interval agree. Either both ends converted to float (5) or both rounded on
+// their bits (7).
+template <bool OnBits>
+struct CoordinateRounding;
+
+template <>
+struct CoordinateRounding<false> {
+  HWY_INLINE CoordinateRounding(VD a, VD r)
+      : lo(hn::DemoteTo(DF(), hn::Sub(a, r))), hi(hn::DemoteTo(DF(), hn::Add(a, r))), value(hn::PromoteTo(D(), lo)) {}
+#if HWY_TARGET <= HWY_AVX3
+  // The lanes of `in` whose ends agree.
+  HWY_INLINE __mmask8 Agree(__mmask8 in) const { return _mm256_mask_cmp_ps_mask(in, lo.raw, hi.raw, _CMP_EQ_OQ); }
+#else
+  HWY_INLINE hn::Mask<DF> Agree() const { return hn::Eq(lo, hi); }
+#endif
+  hn::Vec<DF> lo, hi;
+  VD value;
+};
+
+template <>
+struct CoordinateRounding<true> {
+  using DU = hn::RebindToUnsigned<D>;
+  // Half the gap between two floats, and the float's bits, in the bits of a double.
+  static constexpr std::uint64_t kHalfGap = std::uint64_t{1} << 28;
+  static constexpr std::uint64_t kFloatBits = ~((std::uint64_t{1} << 29) - 1);
+  HWY_INLINE CoordinateRounding(VD a, VD r)
+      : lo(Round(hn::Sub(a, r))), hi(Round(hn::Add(a, r))), value(hn::BitCast(D(), lo)) {}
+  static HWY_INLINE hn::Vec<DU> Round(VD end) {
+    const DU du;
+    return hn::And(hn::Add(hn::BitCast(du, end), hn::Set(du, kHalfGap)), hn::Set(du, kFloatBits));
+  }
+#if HWY_TARGET <= HWY_AVX3
+  HWY_INLINE __mmask8 Agree(__mmask8 in) const { return _mm512_mask_cmpeq_epi64_mask(in, lo.raw, hi.raw); }
+#else
+  HWY_INLINE hn::Mask<D> Agree() const { return hn::RebindMask(D(), hn::Eq(lo, hi)); }
+#endif
+  hn::Vec<DU> lo, hi;
+  VD value;
+};
+
+// TermsX and TermsY: the terms worked in each new coordinate. XBits, YBits: each new
+// coordinate rounded on its bits (7) rather than converted (5).
+template <unsigned TermsX, unsigned TermsY, bool Periodicity, bool XBits, bool YBits>
 HWY_NOINLINE void RunLanes(Worker& w) {
   constexpr int NV = kVectors;
   const D d;
-  const DF df;
   const RenderShared& s = w.s;
   // The coefficients and radius factors are read where they are used, which lets the
   // compiler make them memory operands of the multiply-adds: held in registers they would
   // push the lanes' state out.
   const double* coef = s.coef;
   const double* radius = s.radius;
-  VD x[NV], y[NV], xx[NV], yy[NV], sx[NV], sy[NV];
+  // x^2 and y^2 with coefficients of one magnitude in the new x: their radius is one
+  // multiply-add of their sum, which the escape test has worked out already (3).
+  constexpr bool kSquareSum = (TermsX & TermSquareSum) != 0;
+  VD x[NV], y[NV], xx[NV], yy[NV], r2[NV], sx[NV], sy[NV];
   const auto load = [&](int v) {
     const Lanes& l = w.lanes[v];
     x[v] = hn::Load(d, l.x);
     y[v] = hn::Load(d, l.y);
     xx[v] = hn::Load(d, l.xx);
     yy[v] = hn::Load(d, l.yy);
+    if (kSquareSum) r2[v] = hn::Add(xx[v], yy[v]);
     if (Periodicity) {
       sx[v] = hn::Load(d, l.sx);
       sy[v] = hn::Load(d, l.sy);
@@ -519,7 +617,7 @@ HWY_NOINLINE void RunLanes(Worker& w) {
   for (int v = 0; v < NV; ++v) load(v);
 
   for (std::int64_t t = 1;; ++t) {
-    Decided certain[NV];
+    Decided<XBits> certain[NV];
     Bits going = AllLanes();  // decided and not stopped in every vector (AVX-512)
     bool attention = false;   // some lane undecided or stopped (other targets)
 #pragma GCC unroll 4
@@ -572,9 +670,10 @@ HWY_NOINLINE void RunLanes(Worker& w) {
           q = hn::MulAdd(k8, axy, q);
         }
       }
+      if constexpr (kSquareSum) r = hn::MulAdd(k0, r2[v], r);
       if constexpr ((TermsX & TermYY) != 0) {
         a = hn::MulAdd(c1, yy[v], a);
-        r = hn::MulAdd(k1, yy[v], r);
+        if constexpr (!kSquareSum) r = hn::MulAdd(k1, yy[v], r);
       }
       if constexpr ((TermsY & TermYY) != 0) {
         b = hn::MulAdd(c7, yy[v], b);
@@ -582,27 +681,27 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       }
       if constexpr ((TermsX & TermXX) != 0) {
         a = hn::MulAdd(c0, xx[v], a);
-        r = hn::MulAdd(k0, xx[v], r);
+        if constexpr (!kSquareSum) r = hn::MulAdd(k0, xx[v], r);
       }
       if constexpr ((TermsY & TermXX) != 0) {
         b = hn::MulAdd(c6, xx[v], b);
         q = hn::MulAdd(k6, xx[v], q);
       }
-      // The floats each end of the two intervals rounds to; decided where they agree.
-      const auto alo = hn::DemoteTo(df, hn::Sub(a, r)), ahi = hn::DemoteTo(df, hn::Add(a, r));
-      const auto blo = hn::DemoteTo(df, hn::Sub(b, q)), bhi = hn::DemoteTo(df, hn::Add(b, q));
-      x[v] = hn::PromoteTo(d, alo);
-      y[v] = hn::PromoteTo(d, blo);
+      // The float each end of the two intervals rounds to; decided where they agree (5), or
+      // where the ends round to one float on their bits (7).
+      const CoordinateRounding<XBits> ax(a, r);
+      const CoordinateRounding<YBits> by(b, q);
+      x[v] = ax.value;
+      y[v] = by.value;
       xx[v] = hn::Mul(x[v], x[v]);
       yy[v] = hn::Mul(y[v], y[v]);
-      const VD r2 = hn::Add(xx[v], yy[v]);
+      r2[v] = hn::Add(xx[v], yy[v]);
 #if HWY_TARGET <= HWY_AVX3
       // Each compare takes the lanes that passed the one before as its write mask, so
       // "decided and not stopped" costs no mask instruction of its own, and the vectors'
       // masks are joined into one test of the step.
-      const __mmask8 decided = _mm256_mask_cmp_ps_mask(_mm256_cmp_ps_mask(alo.raw, ahi.raw, _CMP_EQ_OQ), blo.raw,
-                                                       bhi.raw, _CMP_EQ_OQ);
-      __mmask8 on = _mm512_mask_cmp_pd_mask(decided, r2.raw, bound.raw, _CMP_LT_OQ);
+      const __mmask8 decided = by.Agree(ax.Agree(0xFF));
+      __mmask8 on = _mm512_mask_cmp_pd_mask(decided, r2[v].raw, bound.raw, _CMP_LT_OQ);
       if constexpr (Periodicity) {
         const __mmask8 met =
             _mm512_mask_cmp_pd_mask(_mm512_cmp_pd_mask(x[v].raw, sx[v].raw, _CMP_EQ_OQ), y[v].raw, sy[v].raw, _CMP_EQ_OQ);
@@ -611,11 +710,12 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       certain[v] = decided;
       going = v == 0 ? on : _kand_mask8(static_cast<__mmask8>(going), on);
 #else
-      const auto decided = hn::And(hn::Eq(alo, ahi), hn::Eq(blo, bhi));
-      auto stop = hn::Ge(r2, bound);
+      static_assert(XBits == YBits, "both coordinates round alike where masks are vectors");
+      const auto decided = hn::And(ax.Agree(), by.Agree());
+      auto stop = hn::Ge(r2[v], bound);
       if constexpr (Periodicity) stop = hn::Or(stop, hn::And(hn::Eq(x[v], sx[v]), hn::Eq(y[v], sy[v])));
       certain[v] = decided;
-      attention |= !hn::AllTrue(df, decided) | !hn::AllFalse(d, stop);
+      attention |= !AllDecided(decided) | !hn::AllFalse(d, stop);
 #endif
       // In memory too, at no cost to the arithmetic: should a lane need attention, the state
       // need not be kept in registers past the test.
@@ -646,7 +746,7 @@ HWY_NOINLINE void RunLanes(Worker& w) {
         }
       }
     }
-    if (HWY_UNLIKELY(t == w.nextLimit)) {
+    if (HWY_UNLIKELY(t >= w.nextLimit)) {
       LimitReached(w, t);
 #pragma GCC unroll 4
       for (int v = 0; v < NV; ++v) load(v);
@@ -660,11 +760,41 @@ using RunFn = void (*)(Worker&);
 
 template <bool Periodicity, std::size_t... Terms>
 constexpr std::array<RunFn, sizeof...(Terms)> RunTable(std::index_sequence<Terms...>) {
-  return {{&RunLanes<static_cast<unsigned>(Terms), static_cast<unsigned>(Terms), Periodicity>...}};
+  return {{&RunLanes<static_cast<unsigned>(Terms), static_cast<unsigned>(Terms), Periodicity, false, false>...}};
 }
 
 constexpr std::array<RunFn, EveryTerm + 1> kRunPlain = RunTable<false>(std::make_index_sequence<EveryTerm + 1>());
 constexpr std::array<RunFn, EveryTerm + 1> kRunCycles = RunTable<true>(std::make_index_sequence<EveryTerm + 1>());
+
+template <unsigned TermsX, unsigned TermsY, bool XBits, bool YBits>
+RunFn Kernel(bool periodicity) {
+  return periodicity ? &RunLanes<TermsX, TermsY, true, XBits, YBits> : &RunLanes<TermsX, TermsY, false, XBits, YBits>;
+}
+
+// The kernel of a render. Maps of the kind z^2 + c (the start map among them) have only
+// squares in the new x and only the product in the new y: their own kernel works just
+// those. Any other map works the terms present in either coordinate in both. The maps with
+// every term (most that "New" makes), and those of the kind z^2 + c, round a coordinate on its
+// bits where its constant allows (7).
+RunFn ChooseKernel(const RenderShared& s) {
+  constexpr unsigned kSquares = TermXX | TermYY;
+  const bool xBits = s.xOnBits, yBits = s.yOnBits;
+  if (s.termsX == kSquares && s.termsY == TermXY && s.radius[0] == s.radius[1]) {
+    constexpr unsigned kX = kSquares | TermSquareSum;
+    if (xBits && yBits) return Kernel<kX, TermXY, true, true>(s.periodicity);
+#if HWY_TARGET <= HWY_AVX3
+    // Mask registers join the tests of two coordinates rounded either way.
+    if (xBits) return Kernel<kX, TermXY, true, false>(s.periodicity);
+    if (yBits) return Kernel<kX, TermXY, false, true>(s.periodicity);
+#endif
+    return Kernel<kX, TermXY, false, false>(s.periodicity);
+  }
+  if (s.termsX != 0 && (s.termsX & ~kSquares) == 0 && s.termsY == TermXY)
+    return Kernel<kSquares, TermXY, false, false>(s.periodicity);
+  const unsigned terms = (s.termsX | s.termsY) & EveryTerm;
+  if (terms == EveryTerm && xBits && yBits) return Kernel<EveryTerm, EveryTerm, true, true>(s.periodicity);
+  return (s.periodicity ? kRunCycles : kRunPlain)[terms];
+}
 
 }  // namespace
 
@@ -685,15 +815,7 @@ void RunLanesHere(RenderShared& s, WorkerTally& tally) {
   for (int v = 0; v < kVectors; ++v)
     if (empty[v]) Mirror(w, v, empty[v]);
   w.nextLimit = NextLimit(w);
-  // Maps of the kind z^2 + c (the start map among them) have only squares in the new x and
-  // only the product in the new y: their own kernel works just those. Any other map works the
-  // terms present in either coordinate in both.
-  constexpr unsigned kSquares = TermXX | TermYY;
-  const unsigned terms = (s.termsX | s.termsY) & EveryTerm;
-  if (s.termsX != 0 && (s.termsX & ~kSquares) == 0 && s.termsY == TermXY)
-    (s.periodicity ? &RunLanes<kSquares, TermXY, true> : &RunLanes<kSquares, TermXY, false>)(w);
-  else
-    (s.periodicity ? kRunCycles : kRunPlain)[terms](w);
+  ChooseKernel(s)(w);
   const int largest = static_cast<int>(hn::GetLane(hn::MaxOfLanes(d, hn::Load(d, w.largest))));
   if (largest > tally.largest) tally.largest = largest;
   alignas(64) double steps[kMaxLanes];

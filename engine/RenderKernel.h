@@ -27,6 +27,9 @@ inline constexpr int MaxVectorLanes = 8;
 // nothing and is always in).
 enum Term : unsigned { TermXX = 1, TermYY = 2, TermXY = 4, TermX = 8, TermY = 16 };
 inline constexpr unsigned EveryTerm = 31;
+// Not a term: in the new x, x^2 and y^2 whose coefficients have one magnitude (their error
+// radii are worked as one).
+inline constexpr unsigned TermSquareSum = 32;
 
 // The terms of one coordinate: c points at its six coefficients.
 inline unsigned CoordinateTerms(const float* c) {
@@ -41,6 +44,9 @@ struct RenderShared {
   int* counts = nullptr;
   bool periodicity = false;
   unsigned termsX = EveryTerm, termsY = EveryTerm;  // the terms of each new coordinate
+  // Whether each new coordinate may be rounded to float on its bits: its constant's radius
+  // factor is at least 2^-126 (see RenderKernel.cpp).
+  bool xOnBits = false, yOnBits = false;
   std::int64_t rowBlocks = 0;  // blocks down one column of blocks
   std::int64_t tileCount = 0;  // blocks in the picture (or band)
   std::atomic<std::int64_t> nextTile{0};

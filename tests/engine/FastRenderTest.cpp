@@ -175,22 +175,28 @@ TEST(FastRender, EverySetOfPresentTermsMatchesTheReference) {
 
 // Maps with only squares in the new x and only the product in the new y (z^2 + c and its
 // kin, the start map among them) have a kernel of their own that works each coordinate's
-// terms alone: x^2, y^2 or both in x, with zero coefficients of either sign elsewhere and
-// with or without constants, every instruction set, periodicity on and off.
+// terms alone: x^2, y^2 or both in x (of one magnitude, as in z^2, or not), with zero
+// coefficients of either sign elsewhere, every instruction set, periodicity on and off. The
+// constants are ordinary, zero, or about the smallest that lets a coordinate be rounded on
+// its bits (2^-77), just below it, and far below it.
 TEST(FastRender, MapsOfSquaresInXAndTheProductInYMatchTheReference) {
   std::mt19937 rng(4421);
   auto uniform = [&](double lo, double hi) { return static_cast<float>(std::uniform_real_distribution<double>(lo, hi)(rng)); };
   const std::vector<Config> configs = Configs();
   const int sizes[][2] = {{41, 29}, {131, 5}};
-  for (int squares = 1; squares <= 3; ++squares)
+  const float tiny[] = {0x1p-77f, -0x1p-77f, 0x1.fffffep-78f, 1e-30f, -1e-42f};
+  for (int squares = 1; squares <= 4; ++squares)
     for (std::size_t c = 0; c < configs.size(); ++c) {
       float coef[12] = {};
       for (int i : {2, 3, 4, 6, 7, 9, 10}) coef[i] = (i + c) % 2 ? -0.0f : 0.0f;
       coef[0] = squares & 1 ? uniform(0.5, 1.5) : 0.0f;
       coef[1] = squares & 2 ? -uniform(0.5, 1.5) : -0.0f;
+      if (squares == 4) coef[0] = -(coef[1] = c % 2 ? uniform(0.5, 1.5) : -uniform(0.5, 1.5));
       coef[8] = uniform(1.5, 2.5);
       coef[5] = c % 3 ? uniform(-0.8, 0.4) : 0.0f;
       coef[11] = c % 4 ? uniform(-0.7, 0.7) : -0.0f;
+      if (c % 7 == 2) coef[5] = tiny[c % 5];
+      if (c % 7 == 3) coef[11] = tiny[(c + 2) % 5];
       const auto& wh = sizes[c % 2];
       const int maxIter = 30 + static_cast<int>(c * 53 % 300);
       const float scale = c % 2 ? 3.0f : static_cast<float>(std::pow(10.0, uniform(-2, 0.5)));
@@ -230,6 +236,10 @@ TEST(FastRender, UndecidableStepsAndEscapeTestsFallBackExactly) {
       // From (1, 1): new y = 2^33 x - 2^33 cancels to 0, and the next new y turns the last
       // bit of new x = 1 + 2^-24 + 2^-60 (past a tie again) into an escape.
       {"exact cancellation", {0, 0, 0, 0x1p-24f, 0x1p-60f, 1, 0, 0, 0, 0x1p33f, 0, -0x1p33f}, 2, 2, 2, true, false},
+      // The tie of the first case with every term present and a constant in both
+      // coordinates, so that both are rounded on their bits: y' = 0.5 + 2^-30 (x^2 + y^2 + xy).
+      {"float tie rounded on the bits", {0, 0, 0, 0x1p-15f, 0x1p-50f, 1000, 0x1p-30f, 0x1p-30f, 0x1p-30f, 0, 0, 0.5f},
+       2, 2, 2, true, false},
       // x' = 1000, y' = 2^-20: x^2 + y^2 = 1e6 + 2^-40 escapes in extended precision while
       // the double sum rounds to exactly 1e6.
       {"escape sum just above the bound", {0, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0, 0x1p-20f}, 1, 0, 0, false, true},
@@ -239,6 +249,7 @@ TEST(FastRender, UndecidableStepsAndEscapeTestsFallBackExactly) {
       {"NaN coefficient", {nan, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5f}, 3, 0, 0, false, false},
       {"infinite coefficient", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, inf, 0}, 3, 0, 0, false, false},
       {"overflow to infinity", {3e38f, 3e38f, 0, 0, 0, 0, 0, 0, 1e38f, 0, 0, 0}, 40, 0, 0, false, false},
+      {"overflow past the floats, rounded on the bits", {3e38f, -3e38f, 0, 0, 0, 1, 0, 0, 1e38f, 0, 0, 1}, 40, 0, 0, false, false},
       {"overflowing start points", {1, -1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0.1f}, 3e38f, 3e38f, 0, false, false},
       {"NaN start points", {1, -1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0.1f}, inf, 0, 0, false, false},
   };
@@ -256,6 +267,22 @@ TEST(FastRender, UndecidableStepsAndEscapeTestsFallBackExactly) {
         }
       }
     }
+  }
+}
+
+// A new x among the subnormal floats, which have fewer than 24 bits: x' = c y with c about
+// 2^-131 from a start point (0, y) with y about 2^-25 is a few steps of 2^-149, and y'' =
+// 2^126.7 x' + 2 y' + ... brings the rounding back into y, whose doubling on every step
+// makes it show in the escape counts. A coordinate without a constant, or with one below
+// 2^-77, must be rounded as a float is (every other term is in y', so the map is one of
+// those with every term).
+TEST(FastRender, SubnormalFloatsAreRoundedAsTheReferenceRoundsThem) {
+  for (float constant : {0.0f, 1e-42f, 0x1p-78f}) {
+    const float coef[12] = {0, 0, 0, 0, 0x1.a9df8p-132f, constant, 0x1.0624dep-10f, 0x1.0624dep-10f,
+                            0x1.0624dep-10f, 0x1.a5b722p+126f, 2, 0x1.79ca1p-67f};
+    engine::RenderJob job = Job(coef, 1, 9, 100, 0x1.0ec0ap-27f, 0x1.0ec0ap-28f, 0x1.dd1d66p-26f);
+    ASSERT_EQ(job.Start(0, 0).x, 0.0f);
+    for (const Config& c : Configs()) ASSERT_TRUE(SameAsReference(job, c)) << "constant " << constant;
   }
 }
 
