@@ -38,9 +38,6 @@ namespace {
 using detail::RenderShared;
 using detail::WorkerTally;
 
-// The error radius factor of the certified step (see RenderKernel.cpp): a power of two.
-constexpr double RadiusFactor = 0x1p-49;
-
 struct RenderRun {
   RenderShared shared;
   bool simd = true;
@@ -93,12 +90,7 @@ int RenderCounts(const RenderJob& job, int* counts, const RenderOptions& options
   s.termsY = detail::CoordinateTerms(job.coef + 6);
   s.rowBlocks = (job.BandRows() + detail::TileRows - 1) / detail::TileRows;
   s.tileCount = (job.BandColumns() + detail::TileWidth - 1) / detail::TileWidth * s.rowBlocks;
-  for (int i = 0; i < 12; ++i) {
-    s.coef[i] = job.coef[i];
-    s.radius[i] = RadiusFactor * std::fabs(s.coef[i]);  // exact: a power of two, no underflow
-  }
-  s.xOnBits = s.radius[5] >= 0x1p-126;
-  s.yOnBits = s.radius[11] >= 0x1p-126;
+  detail::SetRadii(s);
   // The certified step needs finite coefficients; a map with an infinity or NaN in it is
   // worked in scalar code (its orbits turn NaN or escape within a step or two).
   run.simd = options.simd && AllFinite(job.coef);

@@ -43,7 +43,11 @@
 //     roundings, each downward by at most a factor 1/(1+u), so R >= K T/(1+u)^5. Where
 //     the new x has x^2 and y^2 alone with |c0| = |c1| (z^2 + c), its radius is
 //     k0*(xx + yy) + k5, the sum being the escape test's: one rounding more for the
-//     squares, three in all, the same bound. (A
+//     squares, three in all, the same bound. Maps with every term may take one radius for
+//     both coordinates, Q*(xx + yy) + P with Q >= K max(A, B) and P >= K C over both
+//     coordinates (RenderKernel.h, SetOneRadius), which is at least K T of each by |xy| <=
+//     (x^2 + y^2)/2 and |x| <= (1 + x^2)/2: two or three roundings, each downward, so again
+//     R >= K T/(1+u)^5; where that bound is less than 256 times T at every point. (A
 //     cheaper S >= T such as (max(|c0|,|c1|) + |c2|/2)(x^2+y^2) + ... is far too wide where
 //     one coordinate is near 0: |xy| << x^2+y^2, and orbits settling on the real axis fell
 //     back at one step in twenty. One radius for both coordinates, from the larger of each
@@ -593,6 +597,8 @@ HWY_NOINLINE void RunLanes(Worker& w) {
   // x^2 and y^2 with coefficients of one magnitude in the new x: their radius is one
   // multiply-add of their sum, which the escape test has worked out already (3).
   constexpr bool kSquareSum = (TermsX & TermSquareSum) != 0;
+  // One radius for both new coordinates, from x^2 + y^2 alone (3).
+  constexpr bool kOneRadius = (TermsX & TermOneRadius) != 0;
   VD x[NV], y[NV], xx[NV], yy[NV], r2[NV], sx[NV], sy[NV];
   const auto load = [&](int v) {
     const Lanes& l = w.lanes[v];
@@ -600,7 +606,7 @@ HWY_NOINLINE void RunLanes(Worker& w) {
     y[v] = hn::Load(d, l.y);
     xx[v] = hn::Load(d, l.xx);
     yy[v] = hn::Load(d, l.yy);
-    if (kSquareSum) r2[v] = hn::Add(xx[v], yy[v]);
+    if (kSquareSum || kOneRadius) r2[v] = hn::Add(xx[v], yy[v]);
     if (Periodicity) {
       sx[v] = hn::Load(d, l.sx);
       sy[v] = hn::Load(d, l.sy);
@@ -636,26 +642,27 @@ HWY_NOINLINE void RunLanes(Worker& w) {
       const VD bound = hn::Set(d, kBound);
       // Both new coordinates with their error radii, over the present terms, innermost first.
       VD a = c5, r = k5, b = c11, q = k11;
+      if constexpr (kOneRadius) r = q = hn::MulAdd(hn::Set(d, s.squaresRadius), r2[v], hn::Set(d, s.constantRadius));
       if constexpr (((TermsX | TermsY) & TermY) != 0) {
         const VD ay = hn::Abs(y[v]);
         if constexpr ((TermsX & TermY) != 0) {
           a = hn::MulAdd(c4, y[v], a);
-          r = hn::MulAdd(k4, ay, r);
+          if constexpr (!kOneRadius) r = hn::MulAdd(k4, ay, r);
         }
         if constexpr ((TermsY & TermY) != 0) {
           b = hn::MulAdd(c10, y[v], b);
-          q = hn::MulAdd(k10, ay, q);
+          if constexpr (!kOneRadius) q = hn::MulAdd(k10, ay, q);
         }
       }
       if constexpr (((TermsX | TermsY) & TermX) != 0) {
         const VD ax = hn::Abs(x[v]);
         if constexpr ((TermsX & TermX) != 0) {
           a = hn::MulAdd(c3, x[v], a);
-          r = hn::MulAdd(k3, ax, r);
+          if constexpr (!kOneRadius) r = hn::MulAdd(k3, ax, r);
         }
         if constexpr ((TermsY & TermX) != 0) {
           b = hn::MulAdd(c9, x[v], b);
-          q = hn::MulAdd(k9, ax, q);
+          if constexpr (!kOneRadius) q = hn::MulAdd(k9, ax, q);
         }
       }
       if constexpr (((TermsX | TermsY) & TermXY) != 0) {
@@ -663,29 +670,29 @@ HWY_NOINLINE void RunLanes(Worker& w) {
         const VD axy = hn::Abs(xy);
         if constexpr ((TermsX & TermXY) != 0) {
           a = hn::MulAdd(c2, xy, a);
-          r = hn::MulAdd(k2, axy, r);
+          if constexpr (!kOneRadius) r = hn::MulAdd(k2, axy, r);
         }
         if constexpr ((TermsY & TermXY) != 0) {
           b = hn::MulAdd(c8, xy, b);
-          q = hn::MulAdd(k8, axy, q);
+          if constexpr (!kOneRadius) q = hn::MulAdd(k8, axy, q);
         }
       }
       if constexpr (kSquareSum) r = hn::MulAdd(k0, r2[v], r);
       if constexpr ((TermsX & TermYY) != 0) {
         a = hn::MulAdd(c1, yy[v], a);
-        if constexpr (!kSquareSum) r = hn::MulAdd(k1, yy[v], r);
+        if constexpr (!kSquareSum && !kOneRadius) r = hn::MulAdd(k1, yy[v], r);
       }
       if constexpr ((TermsY & TermYY) != 0) {
         b = hn::MulAdd(c7, yy[v], b);
-        q = hn::MulAdd(k7, yy[v], q);
+        if constexpr (!kOneRadius) q = hn::MulAdd(k7, yy[v], q);
       }
       if constexpr ((TermsX & TermXX) != 0) {
         a = hn::MulAdd(c0, xx[v], a);
-        if constexpr (!kSquareSum) r = hn::MulAdd(k0, xx[v], r);
+        if constexpr (!kSquareSum && !kOneRadius) r = hn::MulAdd(k0, xx[v], r);
       }
       if constexpr ((TermsY & TermXX) != 0) {
         b = hn::MulAdd(c6, xx[v], b);
-        q = hn::MulAdd(k6, xx[v], q);
+        if constexpr (!kOneRadius) q = hn::MulAdd(k6, xx[v], q);
       }
       // The float each end of the two intervals rounds to; decided where they agree (5), or
       // where the ends round to one float on their bits (7).
@@ -792,7 +799,9 @@ RunFn ChooseKernel(const RenderShared& s) {
   if (s.termsX != 0 && (s.termsX & ~kSquares) == 0 && s.termsY == TermXY)
     return Kernel<kSquares, TermXY, false, false>(s.periodicity);
   const unsigned terms = (s.termsX | s.termsY) & EveryTerm;
-  if (terms == EveryTerm && xBits && yBits) return Kernel<EveryTerm, EveryTerm, true, true>(s.periodicity);
+  if (terms == EveryTerm && xBits && yBits)
+    return s.oneRadius ? Kernel<EveryTerm | TermOneRadius, EveryTerm, true, true>(s.periodicity)
+                       : Kernel<EveryTerm, EveryTerm, true, true>(s.periodicity);
   return (s.periodicity ? kRunCycles : kRunPlain)[terms];
 }
 

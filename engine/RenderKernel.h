@@ -1,7 +1,7 @@
 #pragma once
 // Inside of the fast render: the work shared by the threads of one render, the feed of
 // pixels each thread draws from, and the scalar continuation every fast path falls back on.
-// Only engine/Render.cpp and engine/RenderKernel.cpp include this.
+// Only engine/Render.cpp and engine/RenderKernel.cpp include this (and the kernel's tests).
 
 #include <algorithm>
 #include <atomic>
@@ -30,6 +30,8 @@ inline constexpr unsigned EveryTerm = 31;
 // Not a term: in the new x, x^2 and y^2 whose coefficients have one magnitude (their error
 // radii are worked as one).
 inline constexpr unsigned TermSquareSum = 32;
+// Not a term: one error radius for both new coordinates, from x^2 + y^2 alone.
+inline constexpr unsigned TermOneRadius = 64;
 
 // The terms of one coordinate: c points at its six coefficients.
 inline unsigned CoordinateTerms(const float* c) {
@@ -47,6 +49,10 @@ struct RenderShared {
   // Whether each new coordinate may be rounded to float on its bits: its constant's radius
   // factor is at least 2^-126 (see RenderKernel.cpp).
   bool xOnBits = false, yOnBits = false;
+  // One radius for both new coordinates, squaresRadius * (x^2 + y^2) + constantRadius (see
+  // RenderKernel.cpp), where it is at most a few hundred times either coordinate's own.
+  bool oneRadius = false;
+  double squaresRadius = 0, constantRadius = 0;
   std::int64_t rowBlocks = 0;  // blocks down one column of blocks
   std::int64_t tileCount = 0;  // blocks in the picture (or band)
   std::atomic<std::int64_t> nextTile{0};
@@ -55,6 +61,47 @@ struct RenderShared {
   double coef[12] = {};
   double radius[12] = {};
 };
+
+// The error radius factor of the certified step (see RenderKernel.cpp): a power of two.
+inline constexpr double RadiusFactor = 0x1p-49;
+
+// One error radius for both new coordinates of a map (see RenderKernel.cpp, 3), from
+// |xy| <= (x^2 + y^2)/2 and |x| <= (1 + x^2)/2: for each coordinate T <= A x^2 + B y^2 + C
+// with A = |c0| + |c2|/2 + |c3|/2, B = |c1| + |c2|/2 + |c4|/2, C = |c5| + |c3|/2 + |c4|/2,
+// so T <= max(A, B) (x^2 + y^2) + C, maxima over both coordinates. Kept where that bound is
+// at most 256 times each coordinate's own T at every point (max(A, B) at most 256 times
+// each of |c0|, |c1|, |c6|, |c7|, and C at most 256 times |c5| and |c11|): the ends then
+// still share their float nearly as often.
+inline void SetOneRadius(RenderShared& s) {
+  constexpr double kMostWider = 256;
+  double squares = 0, constant = 0, smallestSquare = INFINITY, smallestConstant = INFINITY;
+  for (const double* c : {s.coef, s.coef + 6}) {
+    const double c0 = std::fabs(c[0]), c1 = std::fabs(c[1]), c2 = std::fabs(c[2]);
+    const double c3 = std::fabs(c[3]), c4 = std::fabs(c[4]), c5 = std::fabs(c[5]);
+    squares = std::max({squares, c0 + c2 / 2 + c3 / 2, c1 + c2 / 2 + c4 / 2});
+    constant = std::max(constant, c5 + c3 / 2 + c4 / 2);
+    smallestSquare = std::min({smallestSquare, c0, c1});
+    smallestConstant = std::min(smallestConstant, c5);
+  }
+  s.oneRadius = smallestSquare > 0 && smallestConstant > 0 && squares <= kMostWider * smallestSquare &&
+                constant <= kMostWider * smallestConstant;
+  // The sums round; a relative 2^-40 more covers their few roundings.
+  constexpr double kUp = 1 + 0x1p-40;
+  s.squaresRadius = RadiusFactor * squares * kUp;
+  s.constantRadius = RadiusFactor * constant * kUp;
+}
+
+// The coefficients as doubles, the radius factors K*|c_i| (exact: a power of two, no
+// underflow), and which coordinates may be rounded on their bits (RenderKernel.cpp, 7).
+inline void SetRadii(RenderShared& s) {
+  for (int i = 0; i < 12; ++i) {
+    s.coef[i] = s.job.coef[i];
+    s.radius[i] = RadiusFactor * std::fabs(s.coef[i]);
+  }
+  s.xOnBits = s.radius[5] >= 0x1p-126;
+  s.yOnBits = s.radius[11] >= 0x1p-126;
+  SetOneRadius(s);
+}
 
 // What one thread of a render tallies; summed after the render.
 struct WorkerTally {

@@ -18,6 +18,7 @@
 #include "engine/Map.h"
 #include "engine/Random.h"
 #include "engine/Render.h"
+#include "engine/RenderKernel.h"
 
 namespace {
 
@@ -284,6 +285,45 @@ TEST(FastRender, SubnormalFloatsAreRoundedAsTheReferenceRoundsThem) {
     ASSERT_EQ(job.Start(0, 0).x, 0.0f);
     for (const Config& c : Configs()) ASSERT_TRUE(SameAsReference(job, c)) << "constant " << constant;
   }
+}
+
+// The one radius of both coordinates covers each coordinate's own error bound K*T at every
+// point of an orbit (x^2 + y^2 below the escape bound, coordinates near 0 included), fused
+// or not, and is at most 256 times wider, for maps of the program's rule and wider ones.
+TEST(FastRender, OneRadiusCoversEachCoordinatesOwn) {
+  std::mt19937 rng(911);
+  engine::Random programRandom;
+  programRandom.Seed(5);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  int maps = 0;
+  for (int m = 0; m < 400; ++m) {
+    engine::detail::RenderShared s;
+    for (int i = 0; i < 12; ++i) {
+      const int r = programRandom.Next();
+      s.job.coef[i] = static_cast<float>((100 - r % 200) * 0.01L);
+      if (m % 2) s.job.coef[i] *= static_cast<float>(std::pow(10.0, uniform(-1, 1)));
+    }
+    engine::detail::SetRadii(s);
+    if (!s.oneRadius) continue;
+    ++maps;
+    for (int p = 0; p < 2000; ++p) {
+      const double scale = std::pow(10.0, uniform(-30, 2.9));
+      const float x = static_cast<float>(uniform(-1, 1) * scale);
+      const float y = static_cast<float>(uniform(-1, 1) * (p % 3 ? scale : std::pow(10.0, uniform(-30, 2.9))));
+      const double xx = static_cast<double>(x) * x, yy = static_cast<double>(y) * y;
+      const double fused = std::fma(s.squaresRadius, xx + yy, s.constantRadius);
+      const double unfused = s.squaresRadius * (xx + yy) + s.constantRadius;
+      for (const float* c : {s.job.coef, s.job.coef + 6}) {
+        const long double t = std::fabs(static_cast<long double>(c[0])) * xx + std::fabs(static_cast<long double>(c[1])) * yy +
+                              std::fabs(static_cast<long double>(c[2]) * x * y) + std::fabs(static_cast<long double>(c[3]) * x) +
+                              std::fabs(static_cast<long double>(c[4]) * y) + std::fabs(static_cast<long double>(c[5]));
+        const long double own = engine::detail::RadiusFactor * t;
+        ASSERT_GE(std::min(fused, unfused), own * (1 - 0x1p-50L)) << "map " << m << " point " << x << "," << y;
+        ASSERT_LE(std::max(fused, unfused), own * 256.001L) << "map " << m << " point " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(maps, 300);  // most maps of the program's rule take the one radius
 }
 
 TEST(FastRender, LimitOfZeroOrBelowGivesTheLimitEverywhere) {
