@@ -207,7 +207,16 @@ class PixelFeed {
   // prefetching does not follow, and a write that misses the cache stalls the thread.
   void FetchCounts(int row) {
     const std::int64_t base = RowBase(row);
-    for (int px = col0_; px < colEnd_; px += 16) __builtin_prefetch(s_.counts + (base + px), 1);
+    for (int px = col0_; px < colEnd_; px += 16) FetchForWriting(s_.counts + (base + px));
+  }
+  // The compiler drops a prefetch for writing unless the whole program may use PREFETCHW;
+  // processors without it run its encoding as a no-op, so it is written out here.
+  static void FetchForWriting(const int* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetchw %0" : : "m"(*reinterpret_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p, 1);
+#endif
   }
 
   // The counts index of column 0 of a row of the band: counts hold the band's window of
