@@ -9,6 +9,9 @@ option(QUADRIVIA_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSani
 option(QUADRIVIA_FUZZ "Build the libFuzzer fuzzers (clang), with the sanitizers" OFF)
 
 if(QUADRIVIA_SANITIZE OR QUADRIVIA_FUZZ)
+  # One general vector kernel where the ordinary build has one per set of a map's terms
+  # (engine/RenderKernel.cpp): the kernel's file was most of the checked builds' time.
+  add_compile_definitions(QUADRIVIA_CHECKED_KERNELS)
   set(QUADRIVIA_SANITIZERS address,undefined,float-cast-overflow)
   add_compile_options(-fsanitize=${QUADRIVIA_SANITIZERS} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)

@@ -770,8 +770,10 @@ constexpr std::array<RunFn, sizeof...(Terms)> RunTable(std::index_sequence<Terms
   return {{&RunLanes<static_cast<unsigned>(Terms), static_cast<unsigned>(Terms), Periodicity, false, false>...}};
 }
 
+#ifndef QUADRIVIA_CHECKED_KERNELS
 constexpr std::array<RunFn, EveryTerm + 1> kRunPlain = RunTable<false>(std::make_index_sequence<EveryTerm + 1>());
 constexpr std::array<RunFn, EveryTerm + 1> kRunCycles = RunTable<true>(std::make_index_sequence<EveryTerm + 1>());
+#endif
 
 template <unsigned TermsX, unsigned TermsY, bool XBits, bool YBits>
 RunFn Kernel(bool periodicity) {
@@ -802,7 +804,14 @@ RunFn ChooseKernel(const RenderShared& s) {
   if (terms == EveryTerm && xBits && yBits)
     return s.oneRadius ? Kernel<EveryTerm | TermOneRadius, EveryTerm, true, true>(s.periodicity)
                        : Kernel<EveryTerm, EveryTerm, true, true>(s.periodicity);
+#ifdef QUADRIVIA_CHECKED_KERNELS
+  // The checked builds (sanitizers, fuzzers) work every other map with every term, as the
+  // kernels of fewer terms would: the same source lines in a fraction of the compile time. The
+  // ordinary build's tests check each kernel of fewer terms against the reference.
+  return Kernel<EveryTerm, EveryTerm, false, false>(s.periodicity);
+#else
   return (s.periodicity ? kRunCycles : kRunPlain)[terms];
+#endif
 }
 
 }  // namespace
