@@ -47,10 +47,11 @@
 //     both coordinates, Q*(xx + yy) + P with Q >= K max(A, B) and P >= K C over both
 //     coordinates (RenderKernel.h, SetOneRadius), which is at least K T of each by |xy| <=
 //     (x^2 + y^2)/2 and |x| <= (1 + x^2)/2: two or three roundings, each downward, so again
-//     R >= K T/(1+u)^5; where that bound is less than 256 times T at every point. (A
-//     cheaper S >= T such as (max(|c0|,|c1|) + |c2|/2)(x^2+y^2) + ... is far too wide where
-//     one coordinate is near 0: |xy| << x^2+y^2, and orbits settling on the real axis fell
-//     back at one step in twenty. One radius for both coordinates, from the larger of each
+//     R >= K T/(1+u)^5; only where that bound is less than 256 times T at every point,
+//     which takes every square and constant nonzero. (As the radius of every map such an
+//     S >= T is far too wide where one coordinate is near 0 and its own terms do not hold T
+//     up: |xy| << x^2+y^2, and orbits of z^2 + c settling on the real axis fell back at one
+//     step in twenty. One radius for both coordinates, from the larger of each
 //     pair of coefficients, fails the same way: on an invariant line such as y = 0 of
 //     z^2 + c with real c, the new y is an exact 0 whose own radius is 0, and any wider
 //     radius leaves it undecided at every step.)
@@ -473,16 +474,17 @@ HWY_INLINE Bits AttendTo(Worker& w, int v, std::int64_t t, VD now, VD limit) {
   const VD start = hn::Load(d, l.start);
   const VD age = hn::Sub(now, start);
   const auto young = hn::Le(age, limit);
-  const Bits done = (escaped | cycle | ~BitsOf(d, young)) & l.live;
+  const Bits past = ~BitsOf(d, young) & l.live;
+  const Bits done = ((escaped | cycle) & l.live) | past;
   Bits empty = 0;
   if (done != 0) {
-    stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped & BitsOf(d, young)));
+    stats.cyclesFound += static_cast<std::uint64_t>(std::popcount(done & cycle & ~escaped & ~past));
     // Escaped within the limit: the step before; else the limit.
     const auto counted = hn::And(MaskOf(escaped), young);
     const VD count = hn::IfThenElse(counted, hn::Sub(age, hn::Set(d, 1.0)), limit);
     Count(w, l, done, count, hn::Min(age, limit), counted);
     empty = Refill(w, l, done, t);
-    w.limitEnded |= (done & ~BitsOf(d, young)) != 0;
+    w.limitEnded |= past != 0;
   }
   // And the empty lanes whose borrowed orbit stopped borrow another.
   return empty | (stopped & ~l.live & all);
